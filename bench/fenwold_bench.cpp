@@ -1,5 +1,7 @@
 // Benchmarks of the input path on one generated file, side by side:
 //   Floor   reading the file in 4096-byte blocks, keeping line and column;
+//   Tokens  the least token scanner: blocks, lines, and a class test and a
+//           step over each token, nothing handed out;
 //   Assign  the Assign phase over the file, in this process;
 //   Whole   the whole program run on the file as its input.txt.
 // Own flags: --size=N[K|M|G] (default 64M) or --input=FILE (an existing valid
@@ -23,6 +25,7 @@
 #include "Floor.h"
 #include "Gen.h"
 #include "Scnr.h"
+#include "Tokens.h"
 
 extern char** environ;
 
@@ -39,15 +42,20 @@ void Fail(const std::string& t) {
   std::exit(1);
 }
 
-void BM_Floor(benchmark::State& state) {
+// The file read through scan, as the program opens its input.
+template <typename TScan>
+void Scanned(benchmark::State& state, TScan scan) {
   for (auto _ : state) {
     std::FILE* f = Floor::Open(input.c_str());
-    Floor::TResult r = Floor::Scan(f);
+    auto r = scan(f);
     benchmark::DoNotOptimize(r);
     std::fclose(f);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
+
+void BM_Floor(benchmark::State& state) { Scanned(state, Floor::Scan); }
+void BM_Tokens(benchmark::State& state) { Scanned(state, Tokens::Scan); }
 
 void BM_Assign(benchmark::State& state) {
   for (auto _ : state) {
@@ -57,7 +65,7 @@ void BM_Assign(benchmark::State& state) {
     Fenwold::Assign();
     benchmark::DoNotOptimize(Fenwold::buf[0]);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
 // Runs the program in dir; returns its exit status.
@@ -78,7 +86,7 @@ int RunWhole(const char* out, const char* err) {
 
 void BM_Whole(benchmark::State& state) {
   for (auto _ : state) RunWhole("/dev/null", "/dev/null");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
 // The program must read the whole file without complaint, or the figures say nothing.
@@ -130,7 +138,7 @@ class TReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const double floor = Median("BM_Floor");
     std::printf("\nMedians over %llu MiB:\n", static_cast<unsigned long long>(size >> 20));
-    for (const char* n : {"BM_Floor", "BM_Assign", "BM_Whole"}) {
+    for (const char* n : {"BM_Floor", "BM_Tokens", "BM_Assign", "BM_Whole"}) {
       const double m = Median(n);
       if (m == 0) continue;
       std::printf("  %-10s %8.1f MiB/s", n + 3, m / (1 << 20));
@@ -153,6 +161,7 @@ class TReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 BENCHMARK(BM_Floor)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tokens)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Assign)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Whole)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Whole runs of the program: wall time and peak resident memory on generated
-# inputs of 256 MiB and 1 MiB and on an empty one, the floor on the same
-# 256 MiB file, and a run on examples/input.txt against /bin/true.
+# inputs of 256 MiB and 1 MiB and on an empty one, the floor and the least
+# token scanner on the same 256 MiB file, and a run on examples/input.txt
+# against /bin/true.
 #   bench/run-whole.sh [BUILD_DIR]   (default build/bench; built when missing)
 # Environment: RUNS (runs per big measurement, default 5), SMALL_RUNS (runs of
-# the start-up comparison, default 200), SIZE (big input, default 256M).
+# the start-up comparison, default 200), SIZE (big input, default 256M),
+# INPUT (a valid input file to use instead of the generated big one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
@@ -26,13 +28,14 @@ trap 'rm -rf "$tmp"' EXIT
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# measure NAME DIR CMD: runs CMD in DIR $runs times; prints median wall
+# measure NAME DIR CMD [ARG]: runs CMD in DIR $runs times; prints median wall
 # seconds and peak RSS in KiB, and MiB/s when DIR holds a non-empty input.
 measure() {
-  local name=$1 dir=$2 cmd=$3 i
+  local name=$1 dir=$2 i
+  shift 2
   : >"$tmp/wall" && : >"$tmp/rss"
   for ((i = 0; i < runs; i++)); do
-    (cd "$dir" && /usr/bin/time -v -o "$tmp/time.txt" "$cmd" >/dev/null 2>"$tmp/err.txt") || true
+    (cd "$dir" && /usr/bin/time -v -o "$tmp/time.txt" "$@" >/dev/null 2>"$tmp/err.txt") || true
     if [ -s "$tmp/err.txt" ]; then
       echo "run-whole.sh: $name wrote to standard error:" >&2
       cat "$tmp/err.txt" >&2
@@ -54,13 +57,19 @@ measure() {
 }
 
 mkdir "$tmp/big" "$tmp/small" "$tmp/empty"
-"$gen" "$size" "$tmp/big/input.txt"
+if [ -n "${INPUT:-}" ]; then
+  cp "$INPUT" "$tmp/big/input.txt"
+  size=$(basename "$INPUT")
+else
+  "$gen" "$size" "$tmp/big/input.txt"
+fi
 "$gen" 1M "$tmp/small/input.txt"
 : >"$tmp/empty/input.txt"
 
 echo "Median of $runs runs each:"
-for ((k = 0; k < 2; k++)); do  # floor and program alternate, so load falls on both
+for ((k = 0; k < 2; k++)); do  # the three alternate, so load falls on all
   measure "floor ($size)" "$tmp/big" "$floor"
+  measure "tokens ($size)" "$tmp/big" "$floor" tokens
   measure "fenwold ($size)" "$tmp/big" "$prog"
 done
 measure "fenwold (1M)" "$tmp/small" "$prog"

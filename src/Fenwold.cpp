@@ -312,15 +312,9 @@ TRecDesc* Find(const TRecDesc* b) {
   return nullptr;
 }
 
-// Significant bytes of x, 1 to 4; zero takes one.
-std::uint32_t LenNum(std::uint32_t x) {
-  std::uint32_t n = 0;
-  do {
-    x /= 256;
-    ++n;
-  } while (x != 0);
-  return n;
-}
+// Significant bytes of x, 1 to 4; zero takes one. Counted from the highest
+// bit set, not by a loop whose length changes from number to number.
+std::uint32_t LenNum(std::uint32_t x) { return (static_cast<std::uint32_t>(std::bit_width(x | 1U)) + 7) / 8; }
 
 struct TStatement {
   TRecDesc* r;      // the item the last name found

@@ -80,6 +80,9 @@ TEST(Assign, AcceptedFilesLeaveTheirBytesInTheImage) {
       {"tel.d := 65536; tel.d := 1;", Image({{3, {0x01, 0x00, 0x01, 0x00}}})},
       {"tel.a := 255; tel.a := 0;", Image({})},
       {"tel.e[1] := 16777215;", Image({{9, {0xFF, 0xFF, 0xFF}}})},
+      // Each store writes just its number's significant bytes: 4, 4, 2, then 1.
+      {"tel.d := $FFFFFFFF; tel.d := 16777216; tel.d := 65535; tel.d := 255;",
+       Image({{3, {0xFF, 0xFF, 0x00, 0x01}}})},
       {"tel.e[11].f := %1000000000000001;", Image({{29, {0x01, 0x80}}})},
       {"bla[1] := 65535;", Image({{34, {0xFF, 0xFF}}})},
       {"tel . a := 1 ;", Image({{0, {0x01}}})},
