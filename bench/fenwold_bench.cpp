@@ -1,7 +1,7 @@
 // Benchmarks of the input path on one generated file, side by side:
 //   Floor   reading the file in 4096-byte blocks, keeping line and column;
-//   Tokens  the least token scanner: blocks, lines, and a class test and a
-//           step over each token, nothing handed out;
+//   Tokens  the least byte-by-byte token scanner: blocks, lines, and a class
+//           test and a step over each token, nothing handed out;
 //   Assign  the Assign phase over the file, in this process;
 //   Whole   the whole program run on the file as its input.txt.
 // Own flags: --size=N[K|M|G] (default 64M) or --input=FILE (an existing valid
