@@ -14,7 +14,7 @@
 namespace Tokens {
 
 struct TResult {
-  std::uint64_t tokens;  // a token cut by a block end may count twice
+  std::uint64_t tokens;  // a token or a "(*" cut by a block end is miscounted, rarely
   std::uint32_t lines;
 };
 
