@@ -1,10 +1,10 @@
 // The least work of a scanner that steps through the input byte by byte, as
 // the program's does: read it in blocks of 4096 bytes; step over blanks and
 // nested comments, counting lines; for every token, look up the class of its
-// first byte and step over the rest of it. Nothing is handed out, no value, text or position, and no
-// statement is looked at. Where the floor pays for every byte, this pays for
-// every token as well: each token's kind and length decide where the scan
-// goes next.
+// first byte and step over the rest of it. Nothing is handed out, no value,
+// text or position, and no statement is looked at. Where the floor pays for
+// every byte, this pays for every token as well: each token's kind and length
+// decide where the scan goes next.
 #pragma once
 
 #include <cstdint>

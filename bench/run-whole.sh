@@ -8,6 +8,7 @@
 # the start-up comparison, default 200), SIZE (big input, default 256M),
 # INPUT (a valid input file to use instead of the generated big one).
 set -euo pipefail
+input=${INPUT:+$(realpath "$INPUT")}  # named from where the script was started
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
 runs=${RUNS:-5}
@@ -57,9 +58,9 @@ measure() {
 }
 
 mkdir "$tmp/big" "$tmp/small" "$tmp/empty"
-if [ -n "${INPUT:-}" ]; then
-  cp "$INPUT" "$tmp/big/input.txt"
-  size=$(basename "$INPUT")
+if [ -n "$input" ]; then
+  cp "$input" "$tmp/big/input.txt"
+  size=$(basename "$input")
 else
   "$gen" "$size" "$tmp/big/input.txt"
 fi

@@ -179,6 +179,7 @@ const std::vector<Case> cases = {
     {"42949672950 ", {}, "Scnr:  @(1,11): Number too large"},
     {"$FFFFFFFF0 ", {}, "Scnr:  @(1,10): Number too large"},
     {"00000000000000004294967296;", {}, "Scnr:  @(1,26): Number too large"},
+    // A letter or digit outside the base.
     {"12ab", {}, "Scnr:  @(1,3): Invalid digit"},
     {"0x1F", {}, "Scnr:  @(1,2): Invalid digit"},
     {Blanks(4094) + "123x", {}, "Scnr:  @(1,4098): Invalid digit"},
