@@ -122,6 +122,14 @@ const std::vector<Case> cases = {
       Eos(1, 25)},
      ""},
     {"'abcdefghijklmnop'x", {Lit("abcdefghijklmnop", 1, 1), Id("x", 1, 19), Eos(1, 19)}, ""},
+    // The bounds of a literal's characters: 32 and 126 are in it.
+    {"' ~' '~ '", {Lit(" ~", 1, 1), Lit("~ ", 1, 6), Eos(1, 6)}, ""},
+    // Names of 16 letters that the reader must finish after its block: at the
+    // end of the input, and across the block end.
+    {"x abcdefghijklmnop", {Id("x", 1, 1), Id("abcdefghijklmnop", 1, 3), Eos(1, 3)}, ""},
+    {Blanks(4090) + "abcdefghijklmnop;",
+     {Id("abcdefghijklmnop", 1, 4091), S(symSemi, 1, 4107), Eos(1, 4107)},
+     ""},
     // Numbers in three bases, up to the largest.
     {"$ff $FF %0 0 12;",
      {Num(255, 1, 1), Num(255, 1, 5), Num(0, 1, 9), Num(0, 1, 12), Num(12, 1, 14), S(symSemi, 1, 16),
@@ -156,6 +164,7 @@ const std::vector<Case> cases = {
     {"(**)", {Eos(1, 1)}, ""},
     {"x; (* a\n**) (*(**)*)\n", {Id("x", 1, 1), S(symSemi, 1, 2), Eos(2, 5)}, ""},
     {"(* ((* *) ** *) y", {Id("y", 1, 17), Eos(1, 17)}, ""},
+    {"(*(*)*)*) x", {Id("x", 1, 11), Eos(1, 11)}, ""},
     {Nested(deep) + "x", {Id("x", 1, 4 * deep + 1), Eos(1, 4 * deep + 1)}, ""},
     // Lines: LF ends a line; CR takes a column.
     {"tel.a := 1;\r\n\r\n\tb\r\n",
@@ -189,15 +198,27 @@ const std::vector<Case> cases = {
     {"a := $", {Id("a", 1, 1), S(symBec, 1, 3)}, "Scnr:  @(1,7): Invalid digit"},
     {"%;", {}, "Scnr:  @(1,2): Invalid digit"},
     {"%2", {}, "Scnr:  @(1,2): Invalid digit"},
+    // A base mark right after a number starts a number of its own, which needs
+    // a digit: inside the block, and with the mark or its follower in the next.
+    {"1$;", {Num(1, 1, 1)}, "Scnr:  @(1,3): Invalid digit"},
+    {"1%;", {Num(1, 1, 1)}, "Scnr:  @(1,3): Invalid digit"},
+    {Blanks(4094) + "1$;", {Num(1, 1, 4095)}, "Scnr:  @(1,4097): Invalid digit"},
+    {Blanks(4094) + "1%", {Num(1, 1, 4095)}, "Scnr:  @(1,4097): Invalid digit"},
+    {Blanks(4095) + "1$;", {Num(1, 1, 4096)}, "Scnr:  @(1,4098): Invalid digit"},
     {"abcdefghijklmnopq", {}, "Scnr:  @(1,17): Identifier or literal too long"},
     {"'abcdefghijklmnopq'", {}, "Scnr:  @(1,18): Identifier or literal too long"},
     {"'abc\r\n'", {}, "Scnr:  @(1,5): Invalid character in literal"},
     {"x\n'abc\n'", {Id("x", 1, 1)}, "Scnr:  @(2,5): Invalid character in literal"},
     {"'a\tb'", {}, "Scnr:  @(1,3): Invalid character in literal"},
-    {"'\x7f'", {}, "Scnr:  @(1,2): Invalid character in literal"},
+    {"'a\x1f'", {}, "Scnr:  @(1,3): Invalid character in literal"},
+    {"'a\x7f'", {}, "Scnr:  @(1,3): Invalid character in literal"},
+    {"'\x80'", {}, "Scnr:  @(1,2): Invalid character in literal"},
     {"'\xe9'", {}, "Scnr:  @(1,2): Invalid character in literal"},
     {"x  \"abc", {Id("x", 1, 1)}, "Scnr:  @(1,4): Unterminated literal (start pos)"},
     {"x (*)", {Id("x", 1, 1)}, "Scnr:  @(1,3): Unterminated comment (start pos)"},
+    // The asterisk that opens a comment never also closes one, at any depth.
+    {"(* (*) *) x", {}, "Scnr:  @(1,1): Unterminated comment (start pos)"},
+    {"(* (* (*) *) *) x", {}, "Scnr:  @(1,1): Unterminated comment (start pos)"},
     {"x\n  (* a (* b *)\n", {Id("x", 1, 1)}, "Scnr:  @(2,3): Unterminated comment (start pos)"},
     {"a_", {Id("a", 1, 1)}, "Scnr:  @(1,2): Invalid character"},
     {"a;\r\n  !", {Id("a", 1, 1), S(symSemi, 1, 2)}, "Scnr:  @(2,3): Invalid character"},
@@ -207,6 +228,65 @@ const std::vector<Case> cases = {
     {"^", {}, "Scnr:  @(1,1): Invalid character"},
     {"`", {}, "Scnr:  @(1,1): Invalid character"},
 };
+
+struct Fixed {
+  const char* text;
+  TSymbol sym;
+};
+
+// Every token of one or two characters.
+const Fixed fixed[] = {
+    {"~", symNot},   {"*", symMul},  {"/", symDiv},  {"&", symAnd},   {"+", symPlus},
+    {"-", symMinus}, {"=", symEql},  {"#", symNeq},  {"<>", symNeq},  {"<", symLss},
+    {"<=", symLeq},  {">", symGtr},  {">=", symGeq}, {"(", symLPar},  {"[", symLBrk},
+    {"{", symLBrc},  {"}", symRBrc}, {"]", symRBrk}, {")", symRPar},  {":", symCol},
+    {":=", symBec},  {"|", symBar},  {";", symSemi}, {",", symComma}, {".", symDot},
+};
+
+// Each token inside the block, at the end of the input, and ending just
+// after the block end (a pair split by it).
+std::vector<Case> FixedCases() {
+  std::vector<Case> v;
+  for (const Fixed& f : fixed) {
+    const std::string t = f.text;
+    const auto n = static_cast<std::uint32_t>(t.size());
+    v.push_back({t + " " + t, {S(f.sym, 1, 1), S(f.sym, 1, n + 2), Eos(1, n + 2)}, ""});
+    v.push_back({Blanks(4096 - n + 1) + t, {S(f.sym, 1, 4096 - n + 2), Eos(1, 4096 - n + 2)}, ""});
+  }
+  return v;
+}
+
+// The edges of the byte classes: 0, 31, 32, 127, 128 and 255 separate tokens
+// and end a name or a number; 126 is a token. Each between two tokens, right
+// after a name and right after a number, inside the block and as the first
+// byte of the next block.
+std::vector<Case> EdgeByteCases() {
+  std::vector<Case> v;
+  for (const std::uint32_t b : {0U, 31U, 32U, 126U, 127U, 128U, 255U}) {
+    const std::string c(1, static_cast<char>(b));
+    for (const std::uint32_t at : {0U, 4094U}) {
+      const std::uint32_t col = at + 1;
+      const auto after = [&](Tok first) {
+        std::vector<Tok> t{std::move(first)};
+        if (b == '~') t.push_back(S(symNot, 1, col + 2));
+        t.push_back(S(symSemi, 1, col + 3));
+        t.push_back(Eos(1, col + 3));
+        return t;
+      };
+      v.push_back({Blanks(at) + "ab" + c + ";", after(Id("ab", 1, col)), ""});
+      v.push_back({Blanks(at) + "26" + c + ";", after(Num(26, 1, col)), ""});
+      v.push_back({Blanks(at + 1) + ";" + c + ";", after(S(symSemi, 1, col + 1)), ""});
+    }
+  }
+  return v;
+}
+
+std::vector<Case> AllCases() {
+  std::vector<Case> v = cases;
+  for (const std::vector<Case>& more : {FixedCases(), EdgeByteCases()})
+    v.insert(v.end(), more.begin(), more.end());
+  return v;
+}
 
 std::string Printable(const std::string& in) {
   std::string s;
@@ -233,7 +313,7 @@ std::string Shown(const std::string& in) {
 TEST(Scnr, TokensAndErrors) {
   TestKit::TempDir dir;
   const std::string file = dir / "input.txt";
-  for (const Case& k : cases) {
+  for (const Case& k : AllCases()) {
     SCOPED_TRACE(Shown(k.in));
     dir.Write("input.txt", k.in);
     if (k.err.empty()) {
@@ -250,6 +330,32 @@ TEST(Scnr, TokensAndErrors) {
     EXPECT_EQ(r.err, k.err + "\r\n");
     EXPECT_EQ(r.status, 255);
   }
+}
+
+// A second Open starts afresh: no token yet, and while the new file is not
+// open its errors carry no position.
+TEST(Scnr, OpenAgainForgetsTheOldFile) {
+  TestKit::TempDir dir;
+  dir.Write("input.txt", "x\n  y");
+  OpenFile(dir / "input.txt");
+  Read();
+  Read();
+  ASSERT_EQ(Current(), Describe(Id("y", 2, 3)));
+  OpenFile(dir / "input.txt");
+  EXPECT_EQ(sym, symNull);
+  EXPECT_EQ(pos.l, 0U);
+  EXPECT_EQ(pos.c, 0U);
+  Read();
+  EXPECT_EQ(Current(), Describe(Id("x", 1, 1)));
+
+  const TestKit::Run r = TestKit::RunChild([&] {
+    Lib3::Init();
+    OpenFile(dir / "input.txt");
+    Read();
+    OpenFile(dir / "missing.txt");
+  });
+  EXPECT_EQ(r.err, "Scnr: Open: Input file does not exist\r\n");
+  EXPECT_EQ(r.status, 255);
 }
 
 }  // namespace
