@@ -130,8 +130,8 @@ TEST(Assign, NamesMatchOnlyWhole) {
   dir.Write("input.txt", "abcdefgh.ab := 1; abcdefgh.abcdefg := 2;");
   AssignFile(dir / "input.txt", steps);
   EXPECT_EQ(Current(), Image({{0, {0x01, 0x02}}}, 2));
-  for (const char* in :
-       {"abcdefgh.a := 1;", "abcdefgh.abc := 1;", "abcdefgh.abcdefgh := 1;", "abcdefgh.abcdefghi := 1;"}) {
+  for (const char* in : {"abcdefgh.a := 1;", "abcdefgh.abc := 1;", "abcdefgh.abcdefgh := 1;",
+                         "abcdefgh.abcdefghi := 1;", "abcdefgh.abcdefghijklmnop := 1;"}) {
     SCOPED_TRACE(in);
     dir.Write("input.txt", in);
     const TestKit::Run r = TestKit::RunChild([&] {
@@ -160,6 +160,24 @@ void DumpImage() {
   std::fflush(stdout);
 }
 
+// Every token of one or two characters where a statement should begin.
+TEST(Assign, NoStatementBeginsWithAFixedToken) {
+  TestKit::TempDir dir;
+  for (const char* t : {"~", "*", "/", "&", "+", "-", "=", "#",  "<>", "<", "<=", ">", ">=",
+                        "(", "[", "{", "}", "]", ")", ":", ":=", "|",  ";", ",",  "."}) {
+    SCOPED_TRACE(t);
+    dir.Write("input.txt", std::string("tel.a := 1;\n ") + t + " tel.a := 2;");
+    const TestKit::Run r = TestKit::RunChild([&] {
+      Lib3::Init();
+      std::atexit(DumpImage);
+      AssignFile(dir / "input.txt");
+    });
+    EXPECT_EQ(r.err, "Assign: @(2,2): Identifier or EOF expected\r\n");
+    EXPECT_EQ(r.out, Image({{0, {0x01}}}));
+    EXPECT_EQ(r.status, 255);
+  }
+}
+
 TEST(Assign, RejectedFilesEndWithOneErrorLine) {
   const std::string one = Image({{0, {0x01}}});
   const Rejected cases[] = {
@@ -169,6 +187,11 @@ TEST(Assign, RejectedFilesEndWithOneErrorLine) {
       {"tel.e0x := 1;", "Assign: @(1,5): Undeclared identifier"},
       {"tel.a.b := 1;", "Assign: @(1,7): Undeclared identifier"},
       {"abcdefghijklmnop := 1;", "Assign: @(1,1): Undeclared identifier"},
+      // Longer than any stored name, though their first characters spell one.
+      {"tel.bcdefghij := 1;", "Assign: @(1,5): Undeclared identifier"},
+      {"tel.e0abcdefgh := 1;", "Assign: @(1,5): Undeclared identifier"},
+      {"telabcdefgh.a := 1;", "Assign: @(1,1): Undeclared identifier"},
+      {"tel.abcdefghijklmnop := 1;", "Assign: @(1,5): Undeclared identifier"},
       {"tel.a[0] := 1;", "Assign: @(1,6): Not an array"},
       {"tel[0] := 1;", "Assign: @(1,4): Not an array"},
       {"bla[x] := 1;", "Assign: @(1,5): Number expected"},
@@ -186,6 +209,7 @@ TEST(Assign, RejectedFilesEndWithOneErrorLine) {
       {"tel.b.c := 65536;", "Assign: @(1,12): Number too large"},
       {"tel.e[11].f := 65536;", "Assign: @(1,16): Number too large"},
       {"tel.a := 4294967296;", "Scnr:  @(1,19): Number too large"},
+      {"tel.a := 1$;", "Scnr:  @(1,12): Invalid digit", one},
       {"tel.a :=", "Assign: @(1,7): Number or literal expected"},
       {"tel.a := 1", "Assign: @(1,10): Semicolon expected", one},
       {"tel.a := 1 (* end *)", "Assign: @(1,12): Semicolon expected", one},

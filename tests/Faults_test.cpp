@@ -52,6 +52,7 @@ TEST(Faults, OddBytesSeparateTokensAndAreRefusedInLiterals) {
   RunCases({
       {"between tokens", Filler(30) + "tel" + Filler(7) + ".a:=" + Filler(3) + "1;" + Filler(11), normalRun,
        ""},
+      {"byte 255 right after a name and a number", "tel\xff.a := 26\xff;\xff", normalRun, ""},
       {"inside a comment", std::string("(* \0\x80\xff\n *) tel.a := 1;", 22), normalRun, ""},
       {"NUL in a literal", std::string("tel.a := 'a\0b';", 15), table,
        Lines({"Scnr:  @(1,12): Invalid character in literal"})},

@@ -101,6 +101,8 @@ TEST(Input, WholeFilesPrintTableThenPathsOrOneError) {
        Lines({"Assign: @(1,11): Number too large"})},
       {"a literal open at the line end", "tel.a := 1;\ntel.b.c := 'abc\ntel.d := 2;\n", TestKit::layoutTable,
        Lines({"Scnr:  @(2,16): Invalid character in literal"})},
+      {"a token where a statement begins", "tel.a := 1;\n~ tel.a := 2;\n", TestKit::layoutTable,
+       Lines({"Assign: @(2,1): Identifier or EOF expected"})},
       {"a comment never closed", "tel.a := 1;\n(* (* *)\n", TestKit::layoutTable,
        Lines({"Scnr:  @(2,1): Unterminated comment (start pos)"})},
   };
