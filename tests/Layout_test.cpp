@@ -60,7 +60,8 @@ std::string Name(const TRecDesc& r) { return std::string(r.str, Types::Length(r.
 // ---- Descriptor table ----
 
 TEST(Table, InitStateHoldsTheRootAlone) {
-  Build({Beg("tel"), End("tel", 2)});
+  Build({Beg("tel"), Add("a", 0, 3), End("tel", 2)});
+  ASSERT_EQ(Fenwold::len, 6U);
   Fenwold::InitState();
   ASSERT_EQ(Fenwold::cnt, 1);
   const TRecDesc& r = *Fenwold::root;
@@ -266,6 +267,18 @@ std::vector<Failure> Failures() {
        "Build.End: Length overflow: 'x'"},
       {"RecordOffsetOverflow",
        {Add("a", 0, 0xFFFFFFF0), Beg("r"), Add("f", 0, 2), End("r", 9)},
+       "Build.End: Length overflow: 'r'"},
+      // The largest lengths and offsets pass the builder, to be refused as
+      // too large for the image; one byte more overflows.
+      {"FieldOfLargestProduct", {Add("a", 65537, 65535)}, "Build: Root record too large"},
+      {"RecordOfLargestProduct",
+       {Beg("r"), Add("a", 0, 65535), End("r", 65537)},
+       "Build: Root record too large"},
+      {"RecordAtLargestOffset",
+       {Add("a", 0, 0xFFFFFFF0), Beg("r"), Add("f", 0, 1), End("r", 15)},
+       "Build: Root record too large"},
+      {"RecordOneByteTooFar",
+       {Add("a", 0, 0xFFFFFFF0), Beg("r"), Add("f", 0, 1), End("r", 16)},
        "Build.End: Length overflow: 'r'"},
   };
 }
