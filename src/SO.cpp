@@ -8,11 +8,11 @@ void Terminate(TBuffer& b) {
   if (b.l < b.m) b.s[b.l] = '\0';
 }
 
+}  // namespace
+
 char Char(std::uint32_t d) { return static_cast<char>(d < 10 ? '0' + d : 'A' + (d - 10)); }
 
-// The digits of x in base b (2 to 36), most significant first; s must hold them.
-template <std::size_t N>
-void CardToStr(std::uint32_t x, char (&s)[N], std::uint32_t b) {
+void CardToStr(std::uint32_t x, char* s, std::uint32_t m, std::uint32_t b) {
   char d[32];
   std::uint32_t n = 0;
   do {
@@ -20,11 +20,9 @@ void CardToStr(std::uint32_t x, char (&s)[N], std::uint32_t b) {
     x /= b;
   } while (x != 0 && n < 32);
   std::uint32_t i = 0;
-  while (n > 0) s[i++] = d[--n];
-  if (i < N) s[i] = '\0';
+  while (n > 0 && i < m) s[i++] = d[--n];
+  if (i < m) s[i] = '\0';
 }
-
-}  // namespace
 
 void Init(TBuffer& b, char* s, std::uint32_t m) {
   s[0] = '\0';
@@ -66,7 +64,7 @@ void WrStrAdj(TBuffer& b, Types::TStr s, std::int32_t w) {
 
 void WrLngCard(TBuffer& b, std::uint32_t x, std::int32_t w) {
   char s[16];
-  CardToStr(x, s, 10);
+  CardToStr(x, s, sizeof s, 10);
   WrStrAdj(b, s, w);
 }
 

@@ -39,6 +39,14 @@ void WrStr(TBuffer& b, Types::TStr s);
 void WrStrAdj(TBuffer& b, Types::TStr s, std::int32_t w);
 void WrLngCard(TBuffer& b, std::uint32_t x, std::int32_t w);
 
+// Test seam: the digit conversion behind WrLngCard, which itself uses base 10
+// only. Char shows a digit value of 0 to 35 as "0" to "9" and "A" to "Z".
+// CardToStr puts the digits of x in base b (2 to 36) into the m characters at
+// s, most significant first, and a NUL after them when there is room; digits
+// that do not fit are dropped from the end.
+char Char(std::uint32_t d);
+void CardToStr(std::uint32_t x, char* s, std::uint32_t m, std::uint32_t b);
+
 void Init();
 
 }  // namespace SO

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "SO.h"
 
@@ -79,6 +80,19 @@ const Case cases[] = {
        SO::WrLngCard(b, 42, 3);
      },
      "????? 42"s, 8},
+    {"OneNarrowerThanItsField", 8,
+     [](SO::TBuffer& b) {
+       SO::WrLngCard(b, 7, 2);
+       SO::WrLngCard(b, 7, -2);
+     },
+     " 77 \0###"s, 4},
+    {"ChopKeepsAnExactFit", 8,
+     [](SO::TBuffer& b) {
+       b.c.c = true;
+       SO::WrLngCard(b, 123, 3);
+       SO::WrLngCard(b, 42, -2);
+     },
+     "12342\0##"s, 5},
     {"FillSettings", 8,
      [](SO::TBuffer& b) {
        b.c.p = '0';
@@ -150,5 +164,38 @@ TEST_P(Text, ArrayAndLength) {
 
 INSTANTIATE_TEST_SUITE_P(SO, Text, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& i) { return i.param.name; });
+
+TEST(SO, CharShowsDigitsAndLetters) {
+  const std::pair<std::uint32_t, char> digits[] = {{0, '0'}, {9, '9'}, {10, 'A'}, {15, 'F'}, {35, 'Z'}};
+  for (const auto& [d, c] : digits) EXPECT_EQ(SO::Char(d), c) << d;
+}
+
+struct Digits {
+  std::uint32_t x, b, m;  // number, base, size of the array
+  std::string bytes;      // all m bytes of the array afterwards
+};
+
+TEST(SO, CardToStrInEveryBase) {
+  const Digits numbers[] = {
+      {255, 16, 4, "FF\0#"s},
+      {255, 2, 10, "11111111\0#"s},
+      {0xABCDEF, 16, 8, "ABCDEF\0#"s},
+      {35, 36, 2, "Z\0"s},
+      {0, 10, 3, "0\0#"s},
+      {4294967295U, 10, 16, "4294967295\0#####"s},
+      {4294967295U, 2, 33, std::string(32, '1') + "\0"s},
+      {12345, 10, 5, "12345"s},                  // exactly full: no terminator
+      {12345, 10, 3, "123"s},                    // too short: the last digits are dropped
+      {7, 1, 33, std::string(32, '0') + "\0"s},  // no base: stops after 32 digits
+  };
+  for (const Digits& k : numbers) {
+    SCOPED_TRACE(std::to_string(k.x) + " in base " + std::to_string(k.b));
+    char a[40];
+    std::memset(a, untouched, sizeof a);
+    SO::CardToStr(k.x, a, k.m, k.b);
+    EXPECT_EQ(std::string(a, k.m), k.bytes);
+    EXPECT_EQ(std::string(a + k.m, sizeof a - k.m), std::string(sizeof a - k.m, untouched));
+  }
+}
 
 }  // namespace
