@@ -1,5 +1,6 @@
 #include "Scnr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -99,6 +100,7 @@ constexpr TTables tab = MakeTables();
 
 bool initialised = false;
 FIOStd::TChan src = FIOStd::inv;
+TRdBin rd = nullptr;  // where the blocks come from; none while no input is open
 TBufDesc buf;
 bool eof = false;
 
@@ -118,7 +120,7 @@ TPosDesc At(TPtr p) { return {line, cb + static_cast<std::uint32_t>(p - buf.d)};
   SO::TBuffer b;
   SO::Init(b, s);
   SO::WrStr(b, "Scnr: ");
-  if (src != FIOStd::inv) {
+  if (rd != nullptr) {
     SO::WrStr(b, " @(");
     SO::WrLngCard(b, at.l, 1);
     SO::WrChar(b, ',');
@@ -144,14 +146,21 @@ FIOStd::TChan OpenRead(const char* n) {
   return f;
 }
 
+// The block read of the open file. A failed read is no end of input.
+std::uint32_t RdFile(unsigned char* d, std::uint32_t n) {
+  const std::size_t got = std::fread(d, 1, n, src);
+  if (got == 0 && std::ferror(src) != 0) Error(At(buf.d), "Get: Cannot read input file");
+  return static_cast<std::uint32_t>(got);
+}
+
 // Called when the place has run onto end: reads the next block, or marks the
 // end of input. The new block's first byte continues the column where the old
-// block ended. Returns the new place.
-TPtr Refill() {
+// block ended. Returns the new place. Not inlined: it runs once a block, and
+// inlined it costs the token readers registers on every call.
+[[gnu::noinline]] TPtr Refill() {
   cb += buf.n;
-  const std::size_t n = std::fread(buf.d, 1, blockLen, src);
-  if (n == 0 && std::ferror(src) != 0) Error(At(buf.d), "Get: Cannot read input file");
-  buf.n = static_cast<std::uint32_t>(n);
+  // A count is believed no further than the block, so the stop mark stays in it.
+  buf.n = std::min(rd(buf.d, blockLen), blockLen);
   buf.d[buf.n] = 0;
   end = buf.d + buf.n;
   eof = buf.n == 0;
@@ -413,6 +422,27 @@ TPtr Quick(TPtr p) {
   return nullptr;
 }
 
+// No token yet and no input open. Only a restart has a file open here; the
+// run's own input is never closed.
+void Forget() {
+  sym = symNull;
+  pos = {0, 0};
+  if (src != FIOStd::inv) std::fclose(src);
+  src = FIOStd::inv;
+  rd = nullptr;
+  eof = false;
+}
+
+// Reads the first block from r. The character before the first is taken to
+// be a line end: the first character is at line 1, column 1.
+void Start(TRdBin r) {
+  rd = r;
+  Lib2::Fill(buf, 0);
+  line = 1;
+  cb = 1;
+  cur = Refill();
+}
+
 }  // namespace
 
 void Read() {
@@ -437,21 +467,16 @@ void Open(Types::TStr n) {
   SO::Init(b, name, nameLen);
   SO::WrStr(b, n);
   name[nameLen] = '\0';
-  sym = symNull;
-  pos = {0, 0};
-  // Only a restart has a file open here; the run's own input is never closed.
-  if (src != FIOStd::inv) std::fclose(src);
-  src = FIOStd::inv;
-  eof = false;
+  Forget();
   if (!Exists(name)) Error({0, 0}, "Open: Input file does not exist");
   src = OpenRead(name);
   if (src == FIOStd::inv) Error({0, 0}, "Open: Cannot open input file");
-  Lib2::Fill(buf, 0);
-  // The character before the first is taken to be a line end: the first
-  // character is at line 1, column 1.
-  line = 1;
-  cb = 1;
-  cur = Refill();
+  Start(RdFile);
+}
+
+void Open(TRdBin r) {
+  Forget();
+  Start(r);
 }
 
 void Init() {

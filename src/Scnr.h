@@ -61,8 +61,17 @@ void Read();
 // Opens "input.txt" and makes its first character current.
 void Init();
 
-// Starts reading the file n afresh. Init does this for "input.txt"; tests and
-// the fuzz harness use it to scan files of their own.
+// Starts reading the file n afresh. Init does this for "input.txt"; tests use
+// it to scan files of their own.
 void Open(Types::TStr n);
+
+// A block read: puts up to n bytes of the input at d and returns how many it
+// put there; 0 only at the end of the input. A short block is no end: the
+// reader asks again when it has used it up.
+using TRdBin = std::uint32_t (*)(unsigned char* d, std::uint32_t n);
+
+// Test seam: starts reading afresh from the blocks that rd delivers, as Open
+// does from a file; tests and the fuzz target deliver them from memory.
+void Open(TRdBin rd);
 
 }  // namespace Scnr
