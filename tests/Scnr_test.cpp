@@ -2,7 +2,9 @@
 // position and value, or the one error line that ends the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,30 @@ std::string ScanAll(std::FILE* echo) {
 
 void OpenFile(const std::string& path) {
   Open(Types::TStr(path.c_str(), static_cast<std::uint32_t>(path.size() + 1)));
+}
+
+// An input in memory, delivered in blocks of the given sizes in turn, each cut
+// to what the reader asks for and what is left.
+struct Memory {
+  std::string in;
+  std::vector<std::uint32_t> sizes;
+  std::size_t at = 0;
+  std::size_t k = 0;
+};
+
+Memory memory;
+
+std::uint32_t RdMemory(unsigned char* d, std::uint32_t n) {
+  Memory& m = memory;
+  const std::size_t size = std::min<std::size_t>({n, m.sizes[m.k++ % m.sizes.size()], m.in.size() - m.at});
+  std::memcpy(d, m.in.data() + m.at, size);
+  m.at += size;
+  return static_cast<std::uint32_t>(size);
+}
+
+void OpenMemory(const std::string& in, const std::vector<std::uint32_t>& sizes) {
+  memory = Memory{in, sizes};
+  Open(RdMemory);
 }
 
 struct Case {
@@ -310,25 +336,47 @@ std::string Shown(const std::string& in) {
          std::to_string(in.size()) + " bytes)";
 }
 
+// Where the blocks come from: the file, or memory in blocks of these sizes.
+struct Source {
+  const char* name;
+  std::vector<std::uint32_t> sizes;  // empty for the file
+};
+
+// Short blocks move the block ends into every token: they must not show.
+const Source sources[] = {
+    {"file", {}},
+    {"blocks of 1 byte", {1}},
+    {"blocks of changing sizes", {3, 1, 4095, 2, 4096, 17}},
+};
+
 TEST(Scnr, TokensAndErrors) {
   TestKit::TempDir dir;
   const std::string file = dir / "input.txt";
   for (const Case& k : AllCases()) {
-    SCOPED_TRACE(Shown(k.in));
     dir.Write("input.txt", k.in);
-    if (k.err.empty()) {
-      OpenFile(file);
-      EXPECT_EQ(ScanAll(nullptr), Describe(k.toks));
-      continue;
+    for (const Source& from : sources) {
+      SCOPED_TRACE(Shown(k.in) + " from " + from.name);
+      const auto open = [&] {
+        if (from.sizes.empty()) {
+          OpenFile(file);
+        } else {
+          OpenMemory(k.in, from.sizes);
+        }
+      };
+      if (k.err.empty()) {
+        open();
+        EXPECT_EQ(ScanAll(nullptr), Describe(k.toks));
+        continue;
+      }
+      const TestKit::Run r = TestKit::RunChild([&] {
+        Lib3::Init();
+        open();
+        ScanAll(stdout);
+      });
+      EXPECT_EQ(r.out, Describe(k.toks));
+      EXPECT_EQ(r.err, k.err + "\r\n");
+      EXPECT_EQ(r.status, 255);
     }
-    const TestKit::Run r = TestKit::RunChild([&] {
-      Lib3::Init();
-      OpenFile(file);
-      ScanAll(stdout);
-    });
-    EXPECT_EQ(r.out, Describe(k.toks));
-    EXPECT_EQ(r.err, k.err + "\r\n");
-    EXPECT_EQ(r.status, 255);
   }
 }
 
