@@ -1,12 +1,38 @@
 // libFuzzer target: one run's input path (reader, scanner, Assign, Show) over
-// arbitrary bytes as the content of the input file, many inputs per process.
-// A fatal error unwinds back here through Lib3::quit instead of ending the
-// process. After every input the harness checks that the run either printed
-// the full leaf listing and no error, or printed exactly one well-formed error
-// line and nothing else, and that nothing outside the record image changed.
-#include <fcntl.h>
-#include <unistd.h>
-
+// arbitrary bytes as the content of the input, many inputs per process. The
+// reader's blocks come from memory through its block-read seam; a fatal error
+// unwinds back here through Lib3::quit instead of ending the process.
+//
+// Every input is judged twice over:
+//
+// - Its form: the run either printed the full leaf listing and no error, or
+//   printed exactly one well-formed error line that points at a place the
+//   input has, and nothing else; nothing outside the record image changed.
+//
+// - Its outcome against the same input run again with bytes put in front,
+//   whose effect is known exactly without a second implementation:
+//     blanks before the first line   every position on line 1 moves right by
+//                                    their number; nothing else changes;
+//     a line before the first        every line number grows by 1;
+//     4089 to 4096 blanks            as the first, with the input's first
+//                                    byte at columns 4090 to 4097, that is at
+//                                    the end of the first block or the start
+//                                    of the second.
+//   The runs must agree on whether the run completed, on every byte of the
+//   record image, and on the error line once its position is mapped. The
+//   repeated runs take their blocks in sizes that change from read to read,
+//   down to single bytes: where a block ends must not show either.
+//
+//   Every position in an error line maps by these rules, including those
+//   that name no byte of the token at fault: a start position ("(start pos)")
+//   is that of the opening quote or "(" in the input; the end of the input is
+//   counted from the last line feed like any byte; an error at the end of the
+//   input names the last token, or the "(" of a comment after it, which are
+//   bytes of the input. What is put in front holds no token, and a comment in
+//   it is closed before the input starts, so it can change no position but by
+//   the shift. The position (0, 0), "none yet", would map to itself, but no
+//   error line carries it once the input is open.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,7 +68,6 @@ constexpr string_view scnrTexts[] = {
     "Invalid digit",
     "Number too large",
     "Unterminated comment (start pos)",
-    "Get: Cannot read input file",
 };
 
 constexpr string_view assignTexts[] = {
@@ -60,19 +85,31 @@ constexpr string_view assignTexts[] = {
     "Semicolon expected",
 };
 
-// Memory-backed where the system has it: the input file is rewritten for every
-// input, and on a disk file system each truncation costs real I/O.
-char dir[] = "/dev/shm/fenwold-fuzz-XXXXXX";
-char fallback[] = "/tmp/fenwold-fuzz-XXXXXX";
-char* made = nullptr;
-char path[sizeof dir + 16];
+constexpr string_view scnrPrefix = "Scnr:  @(";
+constexpr string_view assignPrefix = "Assign: @(";
+
+// Lines put before the input; each ends the first line, so the input starts
+// on line 2. The comment is closed before the line ends.
+constexpr string_view newLines[] = {"\n", "\r\n", "(* x *)\n", " \t\x7f\xff\n"};
+
+constexpr std::size_t blockLen = 4096;
+constexpr std::size_t imageLen = 36;
+
 char outBuf[1 << 16];
 char errBuf[1 << 12];
 std::FILE* out;
 std::FILE* err;
 
-// The descriptor table as Build left it; Assign and Show only read it.
+// Bytes that the reader skips like a blank, every kind but the line feed, as
+// many as the longest prefix needs.
+char blanks[blockLen + 64];
+
+// The descriptor table as Build left it, once for the process: after Build
+// nothing changes it, and nothing but the 36 bytes of the record image.
 Fenwold::TRecDesc table[Fenwold::maxDesc + 1];
+
+// What Build leaves after the record image, and nothing may change.
+const std::uint8_t zeros[Fenwold::maxImage] = {};
 
 string_view input;
 string_view outText;
@@ -89,23 +126,94 @@ void Check(bool ok, const char* what) {
   if (!ok) Fail(what);
 }
 
-void RemoveInput() {
-  unlink(path);
-  rmdir(made);
+// ---- The input as the reader gets it ----
+
+// The bytes of pre, then those of body. Blocks are as large as the reader
+// asks, or, when most is above 0, of 1 to most bytes, changing from read to
+// read.
+struct TFeed {
+  string_view pre;
+  string_view body;
+  std::size_t at;
+  std::uint32_t most;
+  std::uint32_t rnd;
+};
+
+TFeed feed;
+
+std::uint32_t RdFeed(unsigned char* d, std::uint32_t n) {
+  TFeed& f = feed;
+  std::size_t want = n;
+  if (f.most > 0) {
+    f.rnd = f.rnd * 1103515245U + 12345U;
+    want = std::min<std::size_t>(want, 1 + (f.rnd >> 16) % f.most);
+  }
+  std::size_t got = 0;
+  while (got < want) {
+    const string_view rest = f.at < f.pre.size()
+                                 ? f.pre.substr(f.at)
+                                 : f.body.substr(std::min(f.at - f.pre.size(), f.body.size()));
+    if (rest.empty()) break;
+    const std::size_t k = std::min(want - got, rest.size());
+    std::memcpy(d + got, rest.data(), k);
+    got += k;
+    f.at += k;
+  }
+  return static_cast<std::uint32_t>(got);
 }
 
-// Plain system calls: no stream buffer to allocate for every input.
-void WriteInput(const std::uint8_t* data, std::size_t size) {
-  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  Check(fd >= 0, "cannot create the input file");
-  const bool ok = write(fd, data, size) == static_cast<ssize_t>(size);
-  Check(close(fd) == 0 && ok, "cannot write the input file");
-}
+// ---- One run ----
+
+struct TOutcome {
+  bool completed;
+  std::uint8_t image[imageLen];
+  char err[256];
+  std::size_t errLen;
+};
 
 string_view Taken(std::FILE* f, const char* b) {
   std::fflush(f);
   return {b, static_cast<std::size_t>(std::ftell(f))};
 }
+
+// Runs Assign, and Show when show is true, on pre and body.
+TOutcome Run(string_view pre, string_view body, std::uint32_t most, std::uint32_t rnd, bool show) {
+  std::rewind(out);
+  std::rewind(err);
+  feed = TFeed{pre, body, 0, most, rnd};
+  TOutcome o{};
+  try {
+    Scnr::Open(RdFeed);
+    Fenwold::Assign();
+    if (show) Fenwold::Show();
+    o.completed = true;
+  } catch (const TFatal&) {
+  }
+  outText = Taken(out, outBuf);
+  errText = Taken(err, errBuf);
+  Check(Fenwold::buf != nullptr && Fenwold::len == imageLen, "no image of 36 bytes");
+  std::memcpy(o.image, Fenwold::buf, imageLen);
+  o.errLen = std::min(errText.size(), sizeof o.err);
+  std::memcpy(o.err, errText.data(), o.errLen);
+  return o;
+}
+
+// The first run of an input: Assign and Show on the input as it is.
+TOutcome First(string_view body) {
+  std::memset(Fenwold::buf, 0, imageLen);
+  return Run({}, body, 0, 0, true);
+}
+
+// A repeated run: Assign alone, on the input behind pre. Show does not depend
+// on the input.
+TOutcome Again(string_view pre, string_view body, std::uint32_t most, std::uint32_t rnd) {
+  std::memset(Fenwold::buf, 0, imageLen);
+  const TOutcome o = Run(pre, body, most, rnd, false);
+  Check(outText.empty(), "output from Assign");
+  return o;
+}
+
+// ---- The form of one run ----
 
 bool Eat(string_view& s, string_view prefix) {
   if (s.substr(0, prefix.size()) != prefix) return false;
@@ -147,22 +255,39 @@ int At(std::uint64_t l, std::uint64_t c) {
   return i + c - 1 < input.size() ? static_cast<unsigned char>(input[i + c - 1]) : -1;
 }
 
-// One line in the scanner's or the interpreter's positioned form, pointing at
-// a place the input has; a token the interpreter judges starts with a visible
-// character.
-void CheckErrorLine() {
-  string_view s = errText;
+// An error line taken apart: its prefix, position and message.
+struct TErrLine {
+  string_view prefix;
+  std::uint64_t l;
+  std::uint64_t c;
+  string_view text;
+};
+
+// One line in the scanner's or the interpreter's positioned form.
+TErrLine Parse(string_view s) {
+  TErrLine e{};
   Check(s.size() >= 2 && s.substr(s.size() - 2) == "\r\n", "error line without CR LF");
   s.remove_suffix(2);
   Check(s.find_first_of("\r\n") == string_view::npos, "more than one error line");
-  const bool scnr = Eat(s, "Scnr:  @(");
-  Check(scnr || Eat(s, "Assign: @("), "unknown error prefix");
-  std::uint64_t l = 0;
-  std::uint64_t c = 0;
-  Check(Card(s, l) && Eat(s, ",") && Card(s, c) && Eat(s, "): "), "malformed position");
-  const int ch = At(l, c);
+  if (Eat(s, scnrPrefix)) {
+    e.prefix = scnrPrefix;
+  } else if (Eat(s, assignPrefix)) {
+    e.prefix = assignPrefix;
+  } else {
+    Fail("unknown error prefix");
+  }
+  Check(Card(s, e.l) && Eat(s, ",") && Card(s, e.c) && Eat(s, "): "), "malformed position");
+  e.text = s;
+  return e;
+}
+
+// The error line points at a place the input has; a token the interpreter
+// judges starts with a visible character.
+void CheckErrorLine(const TErrLine& e) {
+  const int ch = At(e.l, e.c);
   Check(ch != -2, "position outside the input");
-  if (scnr) {
+  const string_view s = e.text;
+  if (e.prefix == scnrPrefix) {
     Check(OneOf(s, scnrTexts, std::size(scnrTexts)), "unknown scanner message");
     if (s == "Invalid character") Check(ch >= 0 && std::strchr("!?@\\^_`", ch) != nullptr, "wrong place");
     if (s == "Unterminated literal (start pos)") Check(ch == '\'' || ch == '"', "wrong place");
@@ -175,22 +300,50 @@ void CheckErrorLine() {
 
 void CheckState() {
   using namespace Fenwold;
-  Check(buf != nullptr && len == 36 && cnt == 10 && root == arr[1], "layout state changed");
+  Check(buf != nullptr && len == imageLen && cnt == 10 && root == arr[1], "layout state changed");
   for (std::uint32_t k = 1; k <= cnt; ++k) {
     Check(std::memcmp(arr[k], &table[k], sizeof table[k]) == 0, "descriptor changed");
   }
   // Build zeroes the whole static image; the bytes past len are guards.
-  for (std::uint32_t k = len; k < maxImage; ++k) Check(buf[k] == 0, "byte written past the record image");
+  Check(std::memcmp(buf + len, zeros, maxImage - len) == 0, "byte written past the record image");
+}
+
+// ---- The outcome of a repeated run ----
+
+// What the first run's error line becomes when the input moves by lines and,
+// on its first line, by columns.
+bool Mapped(const TErrLine& e, std::uint32_t lines, std::uint32_t cols, string_view got) {
+  std::uint64_t l = e.l;
+  std::uint64_t c = e.c;
+  if (l > 0) {  // (0, 0) is no position and stays so
+    if (l == 1) c += cols;
+    l += lines;
+  }
+  char want[256];
+  const int n =
+      std::snprintf(want, sizeof want, "%.*s%llu,%llu): %.*s\r\n", static_cast<int>(e.prefix.size()),
+                    e.prefix.data(), static_cast<unsigned long long>(l), static_cast<unsigned long long>(c),
+                    static_cast<int>(e.text.size()), e.text.data());
+  return n > 0 && got == string_view(want, static_cast<std::size_t>(n));
+}
+
+void Compare(const TOutcome& a, const TErrLine& e, const TOutcome& b, std::uint32_t lines, std::uint32_t cols,
+             const char* what) {
+  Check(a.completed == b.completed, what);
+  Check(std::memcmp(a.image, b.image, imageLen) == 0, what);
+  const string_view got(b.err, b.errLen);
+  Check(a.completed ? got.empty() : Mapped(e, lines, cols, got), what);
+}
+
+std::uint32_t Hash(string_view s) {
+  std::uint32_t h = 2166136261U;
+  for (const char ch : s) h = (h ^ static_cast<unsigned char>(ch)) * 16777619U;
+  return h;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  made = mkdtemp(dir);
-  if (made == nullptr) made = mkdtemp(fallback);
-  if (made == nullptr) Fail("mkdtemp failed");
-  std::snprintf(path, sizeof path, "%s/input.txt", made);
-  std::atexit(RemoveInput);
   out = fmemopen(outBuf, sizeof outBuf, "w");
   err = fmemopen(errBuf, sizeof errBuf, "w");
   if (out == nullptr || err == nullptr) Fail("fmemopen failed");
@@ -198,35 +351,44 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FIOStd::out = out;
   FIOStd::err = err;
   Lib3::quit = Unwind;
+  Fenwold::InitState();
+  Fenwold::Build();
+  for (std::uint32_t k = 1; k <= Fenwold::cnt; ++k) table[k] = *Fenwold::arr[k];
+  // Cycles through 0 to 31 (not 10), 32 and 127 to 255.
+  std::size_t n = 0;
+  for (std::uint32_t c = 0; n < sizeof blanks; c = (c + 1) % 256) {
+    if (c != '\n' && (c <= ' ' || c >= 127)) blanks[n++] = static_cast<char>(c);
+  }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   input = {reinterpret_cast<const char*>(data), size};
   outText = errText = {};
-  WriteInput(data, size);
-  std::rewind(out);
-  std::rewind(err);
-  Fenwold::InitState();
-  Fenwold::Build();
-  for (std::uint32_t k = 1; k <= Fenwold::cnt; ++k) table[k] = *Fenwold::arr[k];
-  bool completed = false;
-  try {
-    Scnr::Open(path);
-    Fenwold::Assign();
-    Fenwold::Show();
-    completed = true;
-  } catch (const TFatal&) {
-  }
-  outText = Taken(out, outBuf);
-  errText = Taken(err, errBuf);
-  if (completed) {
+  const TOutcome a = First(input);
+  TErrLine e{};
+  if (a.completed) {
     Check(errText.empty(), "error text after a completed run");
     Check(outText == leafPaths, "leaf listing wrong");
   } else {
     Check(outText.empty(), "listing after an error");
-    CheckErrorLine();
+    e = Parse(string_view(a.err, a.errLen));  // the runs to come overwrite errText
+    CheckErrorLine(e);
   }
+  CheckState();
+
+  // The transforms, their sizes and the block sizes follow from the input, so
+  // that a failure repeats.
+  const std::uint32_t h = Hash(input);
+  const std::uint32_t k = 1 + h % 7;
+  const string_view line = newLines[(h >> 3) % std::size(newLines)];
+  const std::uint32_t far = 4089 + (h >> 5) % 8;
+  const string_view blanksAt = string_view(blanks, sizeof blanks).substr((h >> 8) % 64);
+  Compare(a, e, Again(blanksAt.substr(0, k), input, 1 + (h >> 14) % 16, h), 0, k,
+          "blanks before the first line change the outcome");
+  Compare(a, e, Again(line, input, 4095, h), 1, 0, "a line before the first changes the outcome");
+  Compare(a, e, Again(blanksAt.substr(0, far), input, 0, 0), 0, far,
+          "blanks up to the block end change the outcome");
   CheckState();
   return 0;
 }
