@@ -167,6 +167,27 @@ std::uint32_t RdFile(unsigned char* d, std::uint32_t n) {
   return buf.d;
 }
 
+// No token yet and no input open. Only a restart has a file open here; the
+// run's own input is never closed.
+void Forget() {
+  sym = symNull;
+  pos = {0, 0};
+  if (src != FIOStd::inv) std::fclose(src);
+  src = FIOStd::inv;
+  rd = nullptr;
+  eof = false;
+}
+
+// Reads the first block from r. The character before the first is taken to
+// be a line end: the first character is at line 1, column 1.
+void Start(TRdBin r) {
+  rd = r;
+  Lib2::Fill(buf, 0);
+  line = 1;
+  cb = 1;
+  cur = Refill();
+}
+
 // Steps past a character that is not a line feed. Never called at the end.
 TPtr Get(TPtr p) { return ++p == end ? Refill() : p; }
 
@@ -420,27 +441,6 @@ TPtr Quick(TPtr p) {
     return p + 2;
   }
   return nullptr;
-}
-
-// No token yet and no input open. Only a restart has a file open here; the
-// run's own input is never closed.
-void Forget() {
-  sym = symNull;
-  pos = {0, 0};
-  if (src != FIOStd::inv) std::fclose(src);
-  src = FIOStd::inv;
-  rd = nullptr;
-  eof = false;
-}
-
-// Reads the first block from r. The character before the first is taken to
-// be a line end: the first character is at line 1, column 1.
-void Start(TRdBin r) {
-  rd = r;
-  Lib2::Fill(buf, 0);
-  line = 1;
-  cb = 1;
-  cur = Refill();
 }
 
 }  // namespace
