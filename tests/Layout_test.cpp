@@ -369,6 +369,14 @@ TEST_P(Listed, ShowDefThenShow) {
 INSTANTIATE_TEST_SUITE_P(Layout, Listed, testing::ValuesIn(listings),
                          [](const testing::TestParamInfo<Listing>& i) { return i.param.name; });
 
+// Without a root there is no tree: the heading alone, and no path.
+TEST(Listing, NoTree) {
+  Fenwold::InitState();
+  Fenwold::root = nullptr;
+  EXPECT_EQ(Listings(), Lines({heading}));
+  Fenwold::InitState();
+}
+
 TEST(Listing, ThreeDigitDescriptorNumbers) {
   Build(Fields(100));
   const std::string out = Capture(Fenwold::ShowDef);

@@ -1,6 +1,7 @@
 // The token scanner over small files: the tokens it delivers, with kind,
 // position and value, or the one error line that ends the run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -404,6 +405,24 @@ TEST(Scnr, OpenAgainForgetsTheOldFile) {
   });
   EXPECT_EQ(r.err, "Scnr: Open: Input file does not exist\r\n");
   EXPECT_EQ(r.status, 255);
+}
+
+// The module initialisation opens "input.txt" once, however often it is
+// asked: a second call does not start the file again.
+TEST(Scnr, InitOpensTheInputOnce) {
+  TestKit::TempDir dir;
+  dir.Write("input.txt", "a b");
+  const TestKit::Run r = TestKit::RunChild([&] {
+    if (chdir(dir.Path().c_str()) != 0) return;
+    Init();
+    Read();
+    Init();
+    Read();
+    std::fputs(Current().c_str(), stdout);
+    std::fflush(stdout);  // Init armed the hook, which ends without flushing
+  });
+  EXPECT_EQ(r.out, Describe(Id("b", 1, 3)));
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace
