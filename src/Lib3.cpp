@@ -6,6 +6,11 @@
 
 #include "FIOStd.h"
 
+#if FENWOLD_COVERAGE
+// The profile runtime's writer; a coverage build only.
+extern "C" int __llvm_profile_write_file(void);
+#endif
+
 namespace Lib3 {
 
 namespace {
@@ -32,6 +37,10 @@ void Exit() { std::exit(EXIT_FAILURE); }
 void (*quit)() = Exit;
 
 [[noreturn]] void Halt() {
+#if FENWOLD_COVERAGE
+  // _Exit skips the writer that the profile runtime leaves to exit.
+  __llvm_profile_write_file();
+#endif
   // _Exit, not exit: we are inside a finaliser, and nothing may run after us.
   std::_Exit(rc);
 }
