@@ -65,7 +65,7 @@ void WrStrAdj(TBuffer& b, Types::TStr s, std::int32_t w) {
 }
 
 void WrLngCard(TBuffer& b, std::uint32_t x, std::int32_t w) {
-  char s[16];
+  char s[16] = {};  // CardToStr writes only the digits and their end
   CardToStr(x, s, 10);
   WrStrAdj(b, s, w);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Support.h"
 
@@ -48,12 +49,17 @@ TEST(Input, StartUpFailuresPrintNothingButTheError) {
   }
 }
 
+// Root may open any file, so as root the program runs as the user nobody.
 TEST(Input, UnreadableFileCannotBeOpened) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root, every file can be opened";
   TempDir dir;
   dir.Write("input.txt", "tel.a := 1;");
   fs::permissions(dir / "input.txt", fs::perms::none);
-  const TestKit::Run r = RunProgram(dir.Path());
+  std::vector<std::string> argv{FENWOLD_BIN};
+  if (geteuid() == 0) {
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+  const TestKit::Run r = TestKit::RunCommand(dir.Path(), argv);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, Lines({"Scnr: Open: Cannot open input file"}));
   EXPECT_EQ(r.status, 255);

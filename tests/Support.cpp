@@ -80,9 +80,13 @@ void TempDir::Write(std::string_view name, std::string_view bytes) const {
 }
 
 Run RunProgram(const std::string& dir, std::initializer_list<std::string> args) {
-  TempDir io;
   std::vector<std::string> argv{FENWOLD_BIN};
   argv.insert(argv.end(), args.begin(), args.end());
+  return RunCommand(dir, std::move(argv));
+}
+
+Run RunCommand(const std::string& dir, std::vector<std::string> argv) {
+  TempDir io;
   return Fork(io, [&] {
     std::vector<char*> p;
     for (std::string& a : argv) p.push_back(a.data());

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TestKit {
 
@@ -36,6 +37,9 @@ struct Run {
 
 // Runs the built program in dir with the given arguments.
 Run RunProgram(const std::string& dir, std::initializer_list<std::string> args = {});
+
+// Runs argv[0] with its arguments in dir; RunProgram with the program first.
+Run RunCommand(const std::string& dir, std::vector<std::string> argv);
 
 // Runs the built program in a fresh directory whose input.txt holds input, and
 // expects exactly out on standard output, err on standard error and status 255.
