@@ -7,8 +7,22 @@
 #include "FIOStd.h"
 
 #if FENWOLD_COVERAGE
+#include <sys/resource.h>
+
 // The profile runtime's writer; a coverage build only.
 extern "C" int __llvm_profile_write_file(void);
+
+namespace {
+
+// Under a file-size limit the profile may not fit, and the runtime would say
+// so on standard error: such a run goes uncounted instead. Not counted itself,
+// since the runs that it skips could not count it.
+[[gnu::no_profile_instrument_function]] void WriteProfile() {
+  rlimit fsize{};
+  if (getrlimit(RLIMIT_FSIZE, &fsize) == 0 && fsize.rlim_cur == RLIM_INFINITY) __llvm_profile_write_file();
+}
+
+}  // namespace
 #endif
 
 namespace Lib3 {
@@ -38,8 +52,7 @@ void (*quit)() = Exit;
 
 [[noreturn]] void Halt() {
 #if FENWOLD_COVERAGE
-  // _Exit skips the writer that the profile runtime leaves to exit.
-  __llvm_profile_write_file();
+  WriteProfile();  // _Exit skips the writer that the runtime leaves to exit
 #endif
   // _Exit, not exit: we are inside a finaliser, and nothing may run after us.
   std::_Exit(rc);
