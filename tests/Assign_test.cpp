@@ -148,6 +148,23 @@ TEST(Assign, NamesMatchOnlyWhole) {
   EXPECT_EQ(r.err, "Assign: @(1,1): Undeclared identifier\r\n");
 }
 
+// A member is found by its whole name whatever the byte order of the host:
+// names of every length from 1 to 8, each the start of the next, stored in
+// the reverse order.
+TEST(Assign, NamesOfEveryLengthAreFoundWhole) {
+  using Fenwold::TOp;
+  const Fenwold::TStep steps[] = {
+      {TOp::add, "a", 0, 1},       {TOp::add, "ab", 0, 1},       {TOp::add, "abc", 0, 1},
+      {TOp::add, "abcd", 0, 1},    {TOp::add, "abcde", 0, 1},    {TOp::add, "abcdef", 0, 1},
+      {TOp::add, "abcdefg", 0, 1}, {TOp::add, "abcdefgh", 0, 1},
+  };
+  TestKit::TempDir dir;
+  dir.Write("input.txt",
+            "abcdefgh := 8; abcdefg := 7; abcdef := 6; abcde := 5; abcd := 4; abc := 3; ab := 2; a := 1;");
+  AssignFile(dir / "input.txt", steps);
+  EXPECT_EQ(Current(), Image({{0, {1, 2, 3, 4, 5, 6, 7, 8}}}, 8));
+}
+
 struct Rejected {
   std::string in;
   std::string err;  // without its line end

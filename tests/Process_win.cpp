@@ -149,7 +149,8 @@ TCalls* const calls = [] {
 
 // Points the standard stream fd, and its Windows handle, at a new file.
 void PointAt(int fd, DWORD std, const std::string& path) {
-  const int f = _wopen(fs::path(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+  const int f =
+      _wopen(fs::path(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
   if (f < 0 || _dup2(f, fd) != 0) std::_Exit(200);
   _close(f);
   SetStdHandle(std, reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
@@ -174,7 +175,8 @@ std::wstring Self() {
 }
 
 void SetEnv(const wchar_t* name, const std::wstring& value) {
-  if (!SetEnvironmentVariableW(name, value.c_str())) throw std::runtime_error("SetEnvironmentVariable failed");
+  if (!SetEnvironmentVariableW(name, value.c_str()))
+    throw std::runtime_error("SetEnvironmentVariable failed");
 }
 
 }  // namespace

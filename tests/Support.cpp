@@ -24,8 +24,9 @@ std::string Slurp(const std::string& path) {
 }
 
 TempDir::TempDir() {
-  static std::mt19937_64 pick(std::random_device{}() ^
-                              static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  static std::mt19937_64 pick(
+      std::random_device{}() ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   const fs::path base = fs::temp_directory_path();
   for (int k = 0; k < 100; ++k) {
     char name[32];
