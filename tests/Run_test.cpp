@@ -10,7 +10,11 @@
 
 // A pseudo-terminal is POSIX only; a Windows console is no byte stream.
 #ifndef _WIN32
+#if __has_include(<pty.h>)
 #include <pty.h>
+#else
+#include <util.h>  // forkpty on macOS and the BSDs
+#endif
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
