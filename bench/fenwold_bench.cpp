@@ -1,5 +1,8 @@
 // Benchmarks of the input path on one generated file, side by side:
-//   Floor   reading the file in 4096-byte blocks, keeping line and column;
+//   Raw     raw 4096-byte block reads that touch nothing: the machine's limit;
+//   Lines   the least work of keeping line and column, many bytes at a time;
+//   Floor   reading the file in 4096-byte blocks, keeping line and column a
+//           byte at a time;
 //   Tokens  the least byte-by-byte token scanner: blocks, lines, and a class
 //           test and a step over each token, nothing handed out;
 //   Assign  the Assign phase over the file, in this process;
@@ -24,6 +27,7 @@
 #include "Fenwold.h"
 #include "Floor.h"
 #include "Gen.h"
+#include "Limits.h"
 #include "Scnr.h"
 #include "Tokens.h"
 
@@ -54,6 +58,8 @@ void Scanned(benchmark::State& state, TScan scan) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
+void BM_Raw(benchmark::State& state) { Scanned(state, Limits::Read); }
+void BM_Lines(benchmark::State& state) { Scanned(state, Limits::Lines); }
 void BM_Floor(benchmark::State& state) { Scanned(state, Floor::Scan); }
 void BM_Tokens(benchmark::State& state) { Scanned(state, Tokens::Scan); }
 
@@ -89,8 +95,23 @@ void BM_Whole(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
-// The program must read the whole file without complaint, or the figures say nothing.
+template <typename TScan>
+auto ScanOnce(TScan scan) {
+  std::FILE* f = Floor::Open(input.c_str());
+  if (f == nullptr) Fail("cannot open " + input);
+  auto r = scan(f);
+  std::fclose(f);
+  return r;
+}
+
+// Every reader must do its whole work on the file, or the figures say nothing:
+// the limits read every byte and find the floor's end position, and the
+// program accepts the file.
 void Check() {
+  const Floor::TResult fl = ScanOnce(Floor::Scan);
+  const Floor::TResult li = ScanOnce(Limits::Lines);
+  if (ScanOnce(Limits::Read) != size || fl.bytes != size) Fail("cannot read all of " + input);
+  if (li.bytes != fl.bytes || li.l != fl.l || li.c != fl.c) Fail("Lines and Floor disagree on " + input);
   const std::string err = dir + "/stderr.txt";
   const int st = RunWhole("/dev/null", err.c_str());
   if (st != 255 || fs::file_size(err) != 0) Fail("the program does not accept " + input);
@@ -122,7 +143,8 @@ bool ParseSize(const char* t, std::uint64_t& n) {
   return *e == '\0';
 }
 
-// The console table, then the medians of the three rates and their ratios.
+// The console table, then the median rate of each benchmark and its ratios to
+// the raw-read limit and to the floor.
 class TReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -136,13 +158,21 @@ class TReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
+    const double raw = Median("BM_Raw");
     const double floor = Median("BM_Floor");
-    std::printf("\nMedians over %llu MiB:\n", static_cast<unsigned long long>(size >> 20));
-    for (const char* n : {"BM_Floor", "BM_Tokens", "BM_Assign", "BM_Whole"}) {
+    std::printf("\nMedians over %llu MiB:      rate   of raw  of floor\n",
+                static_cast<unsigned long long>(size >> 20));
+    for (const char* n : {"BM_Raw", "BM_Lines", "BM_Floor", "BM_Tokens", "BM_Assign", "BM_Whole"}) {
       const double m = Median(n);
       if (m == 0) continue;
       std::printf("  %-10s %8.1f MiB/s", n + 3, m / (1 << 20));
-      if (floor > 0) std::printf("   %.2f of the floor", m / floor);
+      for (const double l : {raw, floor}) {
+        if (l > 0) {
+          std::printf("  %7.3f", m / l);
+        } else {
+          std::printf("  %7s", "-");
+        }
+      }
       std::printf("\n");
     }
   }
@@ -160,6 +190,8 @@ class TReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+BENCHMARK(BM_Raw)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lines)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tokens)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Assign)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -3,6 +3,12 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #endif
 
 namespace FIOStd {
@@ -12,21 +18,51 @@ TChan out = inv;
 TChan err = inv;
 
 namespace {
+
 bool initialised = false;
 
 #ifdef _WIN32
+
+// No descriptor numbers to reuse, and a failed write raises no signal.
+void Guard() {}
+
 // Windows opens the standard streams as text streams, which would write each
 // line end the program writes, CR LF, as CR CR LF: bytes go out as they are.
 void Binary(std::FILE* f) {
   const int fd = _fileno(f);
   if (fd >= 0) _setmode(fd, _O_BINARY);
 }
+
+#else
+
+// A standard channel closed at start keeps its number, held by /dev/null
+// opened the other way round: no file the program opens can take it, and
+// using it still fails as it did when closed. The lower numbers are open by
+// now, so open returns fd. Without /dev/null it stays closed; the input is
+// opened read-only, so a write meant for the channel fails all the same.
+void Reserve(int fd, int mode) {
+  if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+  open("/dev/null", mode);
+}
+
+void Guard() {
+  Reserve(0, O_WRONLY);
+  Reserve(1, O_RDONLY);
+  Reserve(2, O_RDONLY);
+  // A write that cannot be done must come back as a failure to report, not
+  // end the process: to a pipe without reader, or past the file-size limit.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
 #endif
+
 }  // namespace
 
 void Init() {
   if (initialised) return;
   initialised = true;
+  Guard();
   in = stdin;
   out = stdout;
   err = stderr;

@@ -14,6 +14,9 @@ extern TChan in;
 extern TChan out;
 extern TChan err;
 
+// Before anything else is opened: a standard channel that is closed stays
+// unusable and its number is never given to another file, and a write that
+// fails comes back as a failure instead of ending the process.
 void Init();
 
 }  // namespace FIOStd

@@ -1,5 +1,7 @@
 // Console output on standard output. Every line ends with CR LF and is
-// delivered at its line end.
+// delivered at its line end. The first write that fails ends the run: with the
+// error "IO: Cannot write standard output", or without a word when the reader
+// of a pipe has closed it.
 #pragma once
 
 #include <cstdint>

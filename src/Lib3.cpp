@@ -40,6 +40,10 @@ void FatalError(Types::TStr s) {
   std::fwrite(s.s, 1, Types::Length(s), FIOStd::err);
   std::fputs("\r\n", FIOStd::err);
   std::fflush(FIOStd::err);
+  End();
+}
+
+void End() {
   quit();
   std::abort();  // only a broken replacement of quit returns
 }

@@ -6,13 +6,18 @@
 namespace Lib3 {
 
 // Writes the text of s and a line end to standard error, then ends the run
-// through quit.
+// through quit. A standard error that cannot be written changes nothing else:
+// there is nowhere left to report it.
 [[noreturn]] void FatalError(Types::TStr s);
 
-// How FatalError requests the end of the run. The default calls std::exit, so
-// that the armed hook turns it into 255. A harness that runs many inputs in one
-// process sets it to an operation that unwinds back to itself (a throw); it must
-// never return.
+// Ends the run through quit without a message, for a run that has no one left
+// to tell.
+[[noreturn]] void End();
+
+// How FatalError and End request the end of the run. The default calls
+// std::exit, so that the armed hook turns it into 255. A harness that runs many
+// inputs in one process sets it to an operation that unwinds back to itself (a
+// throw); it must never return.
 extern void (*quit)();
 
 // Ends the process at once with the exit status of the hook, 255.
