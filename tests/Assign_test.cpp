@@ -46,7 +46,8 @@ std::string Image(std::initializer_list<Bytes> set, std::uint32_t n = 36) {
 
 std::string Current() { return Hex(Fenwold::buf, Fenwold::len); }
 
-void AssignFile(const std::string& file, std::span<const Fenwold::TStep> steps = {}) {
+// Builds the layout and assigns the file; returns the token it ended at.
+Scnr::TSymbol AssignFile(const std::string& file, std::span<const Fenwold::TStep> steps = {}) {
   Fenwold::InitState();
   if (steps.empty()) {
     Fenwold::Build();
@@ -55,6 +56,9 @@ void AssignFile(const std::string& file, std::span<const Fenwold::TStep> steps =
   }
   Scnr::Open(Types::TStr(file.c_str(), static_cast<std::uint32_t>(file.size() + 1)));
   Fenwold::Assign();
+  const Scnr::TSymbol end = Scnr::sym;
+  TestKit::ReleaseInput();
+  return end;
 }
 
 struct Accepted {
@@ -93,9 +97,8 @@ TEST(Assign, AcceptedFilesLeaveTheirBytesInTheImage) {
   for (const Accepted& k : cases) {
     SCOPED_TRACE(k.in);
     dir.Write("input.txt", k.in);
-    AssignFile(dir / "input.txt");
+    EXPECT_EQ(AssignFile(dir / "input.txt"), Scnr::symEOS);
     EXPECT_EQ(Current(), k.image);
-    EXPECT_EQ(Scnr::sym, Scnr::symEOS);
   }
 }
 

@@ -239,6 +239,7 @@ TEST(Scnr, TokensAndErrors) {
     if (k.err.empty()) {
       OpenFile(file);
       EXPECT_EQ(ScanAll(nullptr), Describe(k.toks));
+      TestKit::ReleaseInput();
       continue;
     }
     const TestKit::Run r = TestKit::RunChild([&] {

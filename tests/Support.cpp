@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "FIOStd.h"
+#include "Scnr.h"
 
 namespace TestKit {
 
@@ -78,6 +79,11 @@ void ExpectRun(std::string_view input, const std::string& out, const std::string
   EXPECT_EQ(r.out, out);
   EXPECT_EQ(r.err, err);
   EXPECT_EQ(r.status, 255);
+}
+
+void ReleaseInput() {
+  static const char example[] = FENWOLD_EXAMPLE;
+  Scnr::Open(example);
 }
 
 std::string Capture(const std::function<void()>& f) {

@@ -67,6 +67,11 @@ void ExpectRun(std::string_view input, const std::string& out, const std::string
 // must reach each of its RunChild calls whatever the earlier ones returned.
 Run RunChild(const std::function<void()>& f);
 
+// Points the scanner at the example input, so that it lets go of the file it
+// was reading: the scanner never closes its input, and Windows removes no
+// file that is open.
+void ReleaseInput();
+
 // What f writes through the console output, in this process.
 std::string Capture(const std::function<void()>& f);
 
