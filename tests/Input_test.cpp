@@ -9,7 +9,9 @@
 
 #include "Support.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -69,9 +71,24 @@ TEST(Input, FileNamedInAnotherCase) {
   EXPECT_EQ(r.status, 255);
 }
 
+#ifdef _WIN32
+// Windows has no mode bits that forbid reading; a file that another process
+// holds open without sharing it cannot be opened either.
+TEST(Input, FileHeldWithoutSharingCannotBeOpened) {
+  TempDir dir;
+  dir.Write("input.txt", "tel.a := 1;");
+  const HANDLE held = CreateFileW(fs::path(dir / "input.txt").c_str(), GENERIC_READ, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const TestKit::Run r = RunProgram(dir.Path());
+  CloseHandle(held);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, Lines({"Scnr: Open: Cannot open input file"}));
+  EXPECT_EQ(r.status, 255);
+}
+#else
 // Mode bits that forbid reading, a user to drop to, /proc and symbolic links
 // are POSIX only.
-#ifndef _WIN32
 // Root may open any file, so as root the program runs as the user nobody.
 TEST(Input, UnreadableFileCannotBeOpened) {
   TempDir dir;
