@@ -168,16 +168,36 @@ void PointAt(int fd, DWORD std, const std::string& path) {
 }
 
 std::wstring Self() {
-  wchar_t b[32768];
-  const DWORD n = GetModuleFileNameW(nullptr, b, 32768);
-  if (n == 0 || n == 32768) throw std::runtime_error("GetModuleFileName failed");
-  return {b, n};
+  std::wstring b(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, b.data(), static_cast<DWORD>(b.size()));
+  if (n == 0 || n == b.size()) throw std::runtime_error("GetModuleFileName failed");
+  b.resize(n);
+  return b;
 }
 
-void SetEnv(const wchar_t* name, const std::wstring& value) {
-  if (!SetEnvironmentVariableW(name, value.c_str()))
-    throw std::runtime_error("SetEnvironmentVariable failed");
-}
+// Sets an environment variable of this process, which children inherit,
+// until the object goes.
+class TSetEnv {
+ public:
+  TSetEnv(const wchar_t* name, const std::wstring& value) : name_(name) {
+    const DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+    had_ = n > 0;
+    if (had_) {
+      old_.resize(n);
+      old_.resize(GetEnvironmentVariableW(name, old_.data(), n));
+    }
+    if (!SetEnvironmentVariableW(name, value.c_str()))
+      throw std::runtime_error("SetEnvironmentVariable failed");
+  }
+  ~TSetEnv() { SetEnvironmentVariableW(name_, had_ ? old_.c_str() : nullptr); }
+  TSetEnv(const TSetEnv&) = delete;
+  TSetEnv& operator=(const TSetEnv&) = delete;
+
+ private:
+  const wchar_t* name_;
+  bool had_;
+  std::wstring old_;
+};
 
 }  // namespace
 
@@ -201,17 +221,11 @@ Run RunChild(const std::function<void()>& f) {
   // What the child writes before the call goes to files of its own, and so
   // do its temporary folders: io holds them all and goes with them.
   const std::wstring tmp = fs::path(io.Path()).wstring();
-  wchar_t oldTmp[32768];
-  wchar_t oldTemp[32768];
-  const bool hadTmp = GetEnvironmentVariableW(L"TMP", oldTmp, 32768) > 0;
-  const bool hadTemp = GetEnvironmentVariableW(L"TEMP", oldTemp, 32768) > 0;
-  SetEnv(L"FENWOLD_CHILD", fs::path(std::to_string(k) + "|" + (io / "out") + "|" + (io / "err")).wstring());
-  SetEnv(L"TMP", tmp);
-  SetEnv(L"TEMP", tmp);
+  const TSetEnv call(L"FENWOLD_CHILD",
+                     fs::path(std::to_string(k) + "|" + (io / "out") + "|" + (io / "err")).wstring());
+  const TSetEnv tmpDir(L"TMP", tmp);
+  const TSetEnv tempDir(L"TEMP", tmp);
   const Run log = Start(io, line, nullptr, Into::files);
-  SetEnvironmentVariableW(L"FENWOLD_CHILD", nullptr);
-  SetEnvironmentVariableW(L"TMP", hadTmp ? oldTmp : nullptr);
-  SetEnvironmentVariableW(L"TEMP", hadTemp ? oldTemp : nullptr);
   return Run{log.status, Slurp(io / "out"), Slurp(io / "err")};
 }
 
