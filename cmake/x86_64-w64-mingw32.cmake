@@ -20,6 +20,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run ${CMAKE_BINARY_DIR}/wine)
-# Programs that the tests start run under the same wine; the tests' own run
-# ends its server.
+# Under wine a Windows program starts another one itself, so the tests start
+# the program directly. The wine server that the tests' first run starts is
+# stopped after their last.
 set(FENWOLD_EMULATOR_STOP ${CMAKE_CURRENT_LIST_DIR}/wine-run ${CMAKE_BINARY_DIR}/wine --stop)
