@@ -1,6 +1,9 @@
 #include "FIOStd.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,6 +25,13 @@ bool initialised = false;
 
 // No descriptor numbers to reuse, and a failed write raises no signal.
 void Guard() {}
+
+// Windows opens the standard streams as text streams, which would write each
+// line end the program writes, CR LF, as CR CR LF: bytes go out as they are.
+void Binary(std::FILE* f) {
+  const int fd = _fileno(f);
+  if (fd >= 0) _setmode(fd, _O_BINARY);
+}
 
 #else
 
@@ -56,6 +66,10 @@ void Init() {
   in = stdin;
   out = stdout;
   err = stderr;
+#ifdef _WIN32
+  Binary(stdout);
+  Binary(stderr);
+#endif
 }
 
 }  // namespace FIOStd

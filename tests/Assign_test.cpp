@@ -46,7 +46,8 @@ std::string Image(std::initializer_list<Bytes> set, std::uint32_t n = 36) {
 
 std::string Current() { return Hex(Fenwold::buf, Fenwold::len); }
 
-void AssignFile(const std::string& file, std::span<const Fenwold::TStep> steps = {}) {
+// Builds the layout and assigns the file; returns the token it ended at.
+Scnr::TSymbol AssignFile(const std::string& file, std::span<const Fenwold::TStep> steps = {}) {
   Fenwold::InitState();
   if (steps.empty()) {
     Fenwold::Build();
@@ -55,6 +56,9 @@ void AssignFile(const std::string& file, std::span<const Fenwold::TStep> steps =
   }
   Scnr::Open(Types::TStr(file.c_str(), static_cast<std::uint32_t>(file.size() + 1)));
   Fenwold::Assign();
+  const Scnr::TSymbol end = Scnr::sym;
+  TestKit::ReleaseInput();
+  return end;
 }
 
 struct Accepted {
@@ -93,9 +97,8 @@ TEST(Assign, AcceptedFilesLeaveTheirBytesInTheImage) {
   for (const Accepted& k : cases) {
     SCOPED_TRACE(k.in);
     dir.Write("input.txt", k.in);
-    AssignFile(dir / "input.txt");
+    EXPECT_EQ(AssignFile(dir / "input.txt"), Scnr::symEOS);
     EXPECT_EQ(Current(), k.image);
-    EXPECT_EQ(Scnr::sym, Scnr::symEOS);
   }
 }
 
@@ -146,6 +149,23 @@ TEST(Assign, NamesMatchOnlyWhole) {
     AssignFile(dir / "input.txt", steps);
   });
   EXPECT_EQ(r.err, "Assign: @(1,1): Undeclared identifier\r\n");
+}
+
+// A member is found by its whole name whatever the byte order of the host:
+// names of every length from 1 to 8, each the start of the next, stored in
+// the reverse order.
+TEST(Assign, NamesOfEveryLengthAreFoundWhole) {
+  using Fenwold::TOp;
+  const Fenwold::TStep steps[] = {
+      {TOp::add, "a", 0, 1},       {TOp::add, "ab", 0, 1},       {TOp::add, "abc", 0, 1},
+      {TOp::add, "abcd", 0, 1},    {TOp::add, "abcde", 0, 1},    {TOp::add, "abcdef", 0, 1},
+      {TOp::add, "abcdefg", 0, 1}, {TOp::add, "abcdefgh", 0, 1},
+  };
+  TestKit::TempDir dir;
+  dir.Write("input.txt",
+            "abcdefgh := 8; abcdefg := 7; abcdef := 6; abcde := 5; abcd := 4; abc := 3; ab := 2; a := 1;");
+  AssignFile(dir / "input.txt", steps);
+  EXPECT_EQ(Current(), Image({{0, {1, 2, 3, 4, 5, 6, 7, 8}}}, 8));
 }
 
 struct Rejected {

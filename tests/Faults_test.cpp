@@ -1,29 +1,31 @@
 // Inputs and surroundings a user can meet that the plain cases do not show:
 // odd bytes, very long lines, very many statements, both streams in one pipe,
 // and an input that arrives through a named pipe in small pieces.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Support.h"
+
+// A named pipe that a program opens by its file name is POSIX only.
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <functional>
-#include <string>
 #include <thread>
 #include <vector>
-
-#include "Support.h"
+#endif
 
 namespace {
 
 using TestKit::Lines;
+using TestKit::normalRun;
 using TestKit::RunProgram;
 using TestKit::TempDir;
-
-const std::string normalRun = TestKit::layoutTable + TestKit::leafPaths;
 
 // Bytes that separate tokens like a blank: NUL, controls, 127 and above.
 std::string Filler(std::size_t n) {
@@ -87,22 +89,16 @@ TEST(Faults, HundredThousandStatements) {
   });
 }
 
-int ExitStatus(int w) { return WIFEXITED(w) ? WEXITSTATUS(w) : -1; }
-
 // Both streams into one pipe: the table's lines, then the error line.
 TEST(Faults, BothStreamsIntoOnePipeKeepTheirOrder) {
   TempDir dir;
   dir.Write("input.txt", "tel.a := 1;\ntel.b.c := 65536;\n");
-  const std::string cmd = "cd '" + dir.Path() + "' && exec '" FENWOLD_BIN "' 2>&1";
-  std::FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char b[4096];
-  for (std::size_t n; (n = std::fread(b, 1, sizeof b, p)) > 0;) out.append(b, n);
-  EXPECT_EQ(ExitStatus(pclose(p)), 255);
-  EXPECT_EQ(out, TestKit::layoutTable + Lines({"Assign: @(2,12): Number too large"}));
+  const TestKit::Run r = RunProgram(dir.Path(), {}, TestKit::Into::onePipe);
+  EXPECT_EQ(r.out, TestKit::layoutTable + Lines({"Assign: @(2,12): Number too large"}));
+  EXPECT_EQ(r.status, 255);
 }
 
+#ifndef _WIN32
 // Writes the pieces into the named pipe with pauses, so the program sees
 // short reads.
 void Feed(const std::string& fifo, const std::vector<std::string>& pieces) {
@@ -134,5 +130,6 @@ TEST(Faults, InputThroughANamedPipeInPieces) {
   EXPECT_EQ(r.err, Lines({"Assign: @(2,5): Undeclared identifier"}));
   EXPECT_EQ(r.status, 255);
 }
+#endif
 
 }  // namespace

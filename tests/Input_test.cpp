@@ -1,16 +1,19 @@
 // The built program and its "input.txt": start-up failures before any output,
 // and whole files that run clean or end with one error after the table.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Support.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -31,12 +34,14 @@ TEST(Input, StartUpFailuresPrintNothingButTheError) {
   const std::string cannot = Lines({"Scnr: Open: Cannot open input file"});
   const StartUp cases[] = {
       {"no input.txt", [](const TempDir&) {}, missing},
-      {"a file of another case", [](const TempDir& d) { d.Write("INPUT.TXT", "tel.a := 1;"); }, missing},
       {"a folder", [](const TempDir& d) { fs::create_directory(d / "input.txt"); }, cannot},
+  // Symbolic links need a privilege on Windows, and wine makes none.
+#ifndef _WIN32
       {"a link to a folder", [](const TempDir& d) { fs::create_directory_symlink(".", d / "input.txt"); },
        cannot},
       {"a dangling link", [](const TempDir& d) { fs::create_symlink("nowhere.txt", d / "input.txt"); },
        cannot},
+#endif
   };
   for (const StartUp& k : cases) {
     SCOPED_TRACE(k.what);
@@ -49,12 +54,47 @@ TEST(Input, StartUpFailuresPrintNothingButTheError) {
   }
 }
 
+// The name is looked up as the file system looks names up: where letter case
+// does not count (Windows, and so wine), "INPUT.TXT" is the input file.
+TEST(Input, FileNamedInAnotherCase) {
+  TempDir dir;
+  dir.Write("INPUT.TXT", "tel.a := 256;");
+  const bool foldsCase = fs::exists(dir / "input.txt");
+  const TestKit::Run r = RunProgram(dir.Path());
+  if (foldsCase) {
+    EXPECT_EQ(r.out, TestKit::layoutTable);
+    EXPECT_EQ(r.err, Lines({"Assign: @(1,10): Number too large"}));
+  } else {
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, Lines({"Scnr: Open: Input file does not exist"}));
+  }
+  EXPECT_EQ(r.status, 255);
+}
+
+#ifdef _WIN32
+// Windows has no mode bits that forbid reading; a file that another process
+// holds open without sharing it cannot be opened either.
+TEST(Input, FileHeldWithoutSharingCannotBeOpened) {
+  TempDir dir;
+  dir.Write("input.txt", "tel.a := 1;");
+  const HANDLE held = CreateFileW(fs::path(dir / "input.txt").c_str(), GENERIC_READ, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const TestKit::Run r = RunProgram(dir.Path());
+  CloseHandle(held);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, Lines({"Scnr: Open: Cannot open input file"}));
+  EXPECT_EQ(r.status, 255);
+}
+#else
+// Mode bits that forbid reading, a user to drop to, /proc and symbolic links
+// are POSIX only.
 // Root may open any file, so as root the program runs as the user nobody.
 TEST(Input, UnreadableFileCannotBeOpened) {
   TempDir dir;
   dir.Write("input.txt", "tel.a := 1;");
   fs::permissions(dir / "input.txt", fs::perms::none);
-  std::vector<std::string> argv{FENWOLD_BIN};
+  std::vector<std::string> argv = TestKit::Program();
   if (geteuid() == 0) {
     fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
     argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
@@ -77,12 +117,17 @@ TEST(Input, ReadFailureEndsTheRunAtItsPosition) {
   EXPECT_EQ(r.status, 255);
 }
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
+// Only the name is tested without following a link; a link to a file reads it.
+TEST(Input, LinkToAFileIsRead) {
+  TempDir dir;
+  dir.Write("real.txt", "tel.a := 256;\n");
+  fs::create_symlink("real.txt", dir / "input.txt");
+  const TestKit::Run r = RunProgram(dir.Path());
+  EXPECT_EQ(r.out, TestKit::layoutTable);
+  EXPECT_EQ(r.err, Lines({"Assign: @(1,10): Number too large"}));
+  EXPECT_EQ(r.status, 255);
 }
+#endif
 
 struct Whole {
   const char* what;
@@ -94,7 +139,7 @@ struct Whole {
 TEST(Input, WholeFilesPrintTableThenPathsOrOneError) {
   const std::string all = TestKit::layoutTable + TestKit::leafPaths;
   const std::string example =
-      Slurp(fs::path(__FILE__).parent_path().parent_path() / "examples" / "input.txt");
+      TestKit::Slurp((fs::path(__FILE__).parent_path().parent_path() / "examples" / "input.txt").string());
   ASSERT_NE(example, "");
   const Whole cases[] = {
       {"the example", example, all, ""},
@@ -116,17 +161,6 @@ TEST(Input, WholeFilesPrintTableThenPathsOrOneError) {
     SCOPED_TRACE(k.what);
     TestKit::ExpectRun(k.in, k.out, k.err);
   }
-}
-
-// Only the name is tested without following a link; a link to a file reads it.
-TEST(Input, LinkToAFileIsRead) {
-  TempDir dir;
-  dir.Write("real.txt", "tel.a := 256;\n");
-  fs::create_symlink("real.txt", dir / "input.txt");
-  const TestKit::Run r = RunProgram(dir.Path());
-  EXPECT_EQ(r.out, TestKit::layoutTable);
-  EXPECT_EQ(r.err, Lines({"Assign: @(1,10): Number too large"}));
-  EXPECT_EQ(r.status, 255);
 }
 
 }  // namespace

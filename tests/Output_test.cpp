@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "FIOStd.h"
 #include "IO.h"
@@ -28,15 +28,10 @@ namespace {
 using TestKit::Lines;
 using TestKit::TempDir;
 
-const std::string normalRun = TestKit::layoutTable + TestKit::leafPaths;
-const std::string cannotWrite = Lines({"IO: Cannot write standard output"});
+using TestKit::normalRun;
+using TestKit::Slurp;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+const std::string cannotWrite = Lines({"IO: Cannot write standard output"});
 
 int Status(int w) {
   if (WIFEXITED(w)) return WEXITSTATUS(w);
@@ -90,6 +85,10 @@ int Source(TChan c, const std::string& file) {
 TChild Start(const TempDir& dir, const TempDir& io, const TSetup& s) {
   int p[2] = {-1, -1};
   if (s.out == TChan::pipe && pipe2(p, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> argv = TestKit::Program();
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -113,7 +112,7 @@ TChild Start(const TempDir& dir, const TempDir& io, const TSetup& s) {
     const rlimit limit{s.fsize, s.fsize};
     if (s.fsize != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(205);
     if (chdir(dir.Path().c_str()) != 0) _exit(201);
-    execl(FENWOLD_BIN, FENWOLD_BIN, static_cast<char*>(nullptr));
+    execv(args[0], args.data());
     _exit(202);
   }
   if (p[1] >= 0) close(p[1]);

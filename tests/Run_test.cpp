@@ -1,55 +1,50 @@
 // The program binary, run as a user runs it.
 #include <gtest/gtest.h>
 
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "IO.h"
 #include "Lib3.h"
 #include "Support.h"
 
+// A pseudo-terminal is POSIX only; a Windows console is no byte stream.
+#ifndef _WIN32
+#if __has_include(<pty.h>)
+#include <pty.h>
+#else
+#include <util.h>  // forkpty on macOS and the BSDs
+#endif
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 namespace {
 
 using TestKit::Lines;
+using TestKit::normalRun;
 using TestKit::RunProgram;
 using TestKit::TempDir;
 
-const std::string normalRun = TestKit::layoutTable + TestKit::leafPaths;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-// The shell command that starts the program in dir, followed by redirections.
-std::string Command(const TempDir& dir, const std::string& redirections) {
-  return "cd '" + dir.Path() + "' && exec '" FENWOLD_BIN "' " + redirections;
-}
-
-int ExitStatus(int w) { return WIFEXITED(w) ? WEXITSTATUS(w) : -1; }
-
+#ifndef _WIN32
 // Runs the program in dir on a terminal of its own; the terminal passes bytes
 // unchanged, so what arrives is exactly what the program wrote.
 TestKit::Run RunOnTerminal(const TempDir& dir) {
   termios raw{};
   cfmakeraw(&raw);
+  std::vector<std::string> argv = TestKit::Program();
+  std::vector<char*> p;
+  for (std::string& a : argv) p.push_back(a.data());
+  p.push_back(nullptr);
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, &raw, nullptr);
   if (pid < 0) return {-1000, "", ""};
   if (pid == 0) {
     if (chdir(dir.Path().c_str()) != 0) _exit(201);
-    execl(FENWOLD_BIN, FENWOLD_BIN, static_cast<char*>(nullptr));
+    execv(p[0], p.data());
     _exit(202);
   }
   std::string out;
@@ -65,8 +60,9 @@ TestKit::Run RunOnTerminal(const TempDir& dir) {
   close(master);
   int w = 0;
   waitpid(pid, &w, 0);
-  return {ExitStatus(w), out, ""};
+  return {WIFEXITED(w) ? WEXITSTATUS(w) : -1, out, ""};
 }
+#endif
 
 // The frame on its own, in a child: returning and FatalError both end with 255,
 // and a line written before the end is delivered.
@@ -118,17 +114,13 @@ TEST(Run, EveryLineReachesAFile) {
 TEST(Run, EveryLineReachesAPipe) {
   TempDir dir;
   dir.Write("input.txt", "");
-  std::FILE* p = popen(Command(dir, "2>stderr").c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char b[4096];
-  for (std::size_t n; (n = std::fread(b, 1, sizeof b, p)) > 0;) out.append(b, n);
-  const int w = pclose(p);
-  EXPECT_EQ(out, normalRun);
-  EXPECT_EQ(Slurp(dir / "stderr"), "");
-  EXPECT_EQ(ExitStatus(w), 255);
+  const TestKit::Run r = RunProgram(dir.Path(), {}, TestKit::Into::pipe);
+  EXPECT_EQ(r.out, normalRun);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 255);
 }
 
+#ifndef _WIN32
 TEST(Run, EveryLineReachesATerminal) {
   TempDir dir;
   dir.Write("input.txt", "");
@@ -136,13 +128,14 @@ TEST(Run, EveryLineReachesATerminal) {
   EXPECT_EQ(r.out, normalRun);
   EXPECT_EQ(r.status, 255);
 }
+#endif
 
 TEST(Run, OutputAndErrorInOneFileKeepTheirOrder) {
   TempDir dir;
   dir.Write("input.txt", "tel.x := 1;");
-  const int w = std::system(Command(dir, ">both 2>&1").c_str());
-  EXPECT_EQ(Slurp(dir / "both"), TestKit::layoutTable + Lines({"Assign: @(1,5): Undeclared identifier"}));
-  EXPECT_EQ(ExitStatus(w), 255);
+  const TestKit::Run r = RunProgram(dir.Path(), {}, TestKit::Into::oneFile);
+  EXPECT_EQ(r.out, TestKit::layoutTable + Lines({"Assign: @(1,5): Undeclared identifier"}));
+  EXPECT_EQ(r.status, 255);
 }
 
 }  // namespace

@@ -367,6 +367,7 @@ TEST(Scnr, TokensAndErrors) {
       if (k.err.empty()) {
         open();
         EXPECT_EQ(ScanAll(nullptr), Describe(k.toks));
+        TestKit::ReleaseInput();
         continue;
       }
       const TestKit::Run r = TestKit::RunChild([&] {
