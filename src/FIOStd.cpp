@@ -23,14 +23,17 @@ bool initialised = false;
 
 #ifdef _WIN32
 
-// No descriptor numbers to reuse, and a failed write raises no signal.
-void Guard() {}
-
 // Windows opens the standard streams as text streams, which would write each
 // line end the program writes, CR LF, as CR CR LF: bytes go out as they are.
 void Binary(std::FILE* f) {
   const int fd = _fileno(f);
   if (fd >= 0) _setmode(fd, _O_BINARY);
+}
+
+// No descriptor numbers to reuse, and a failed write raises no signal.
+void Guard() {
+  Binary(stdout);
+  Binary(stderr);
 }
 
 #else
@@ -66,10 +69,6 @@ void Init() {
   in = stdin;
   out = stdout;
   err = stderr;
-#ifdef _WIN32
-  Binary(stdout);
-  Binary(stderr);
-#endif
 }
 
 }  // namespace FIOStd
