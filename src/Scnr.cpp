@@ -147,7 +147,7 @@ FIOStd::TChan OpenRead(const char* n) {
 }
 
 // The block read of the open file. A failed read is no end of input.
-std::uint32_t RdFile(unsigned char* d, std::uint32_t n) {
+std::uint32_t RdBin(unsigned char* d, std::uint32_t n) {
   const std::size_t got = std::fread(d, 1, n, src);
   if (got == 0 && std::ferror(src) != 0) Error(At(buf.d), "Get: Cannot read input file");
   return static_cast<std::uint32_t>(got);
@@ -471,7 +471,7 @@ void Open(Types::TStr n) {
   if (!Exists(name)) Error({0, 0}, "Open: Input file does not exist");
   src = OpenRead(name);
   if (src == FIOStd::inv) Error({0, 0}, "Open: Cannot open input file");
-  Start(RdFile);
+  Start(RdBin);
 }
 
 void Open(TRdBin r) {
