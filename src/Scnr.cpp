@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "FIOStd.h"
 #include "Lib2.h"
@@ -131,19 +129,12 @@ TPosDesc At(TPtr p) { return {line, cb + static_cast<std::uint32_t>(p - buf.d)};
   Lib3::FatalError(s);
 }
 
+// Only a missing entry is absent: an entry that cannot be looked at cannot
+// be opened either.
 bool Exists(const char* n) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::symlink_status(n, ec));
-}
-
-// A folder opens for reading on some systems; it is still no input file.
-FIOStd::TChan OpenRead(const char* n) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(n, ec)) return FIOStd::inv;
-  std::FILE* f = std::fopen(n, "rb");
-  // Unbuffered: each block goes straight from the file into buf.d.
-  if (f != nullptr) std::setvbuf(f, nullptr, _IONBF, 0);
-  return f;
+  const FIOStd::TEntry e = FIOStd::Entry(n);
+  if (e == FIOStd::TEntry::unknown) Error({0, 0}, "Open: Cannot open input file");
+  return e == FIOStd::TEntry::some;
 }
 
 // The block read of the open file. A failed read is no end of input.
@@ -167,8 +158,9 @@ std::uint32_t RdBin(unsigned char* d, std::uint32_t n) {
   return buf.d;
 }
 
-// No token yet and no input open. Only a restart has a file open here; the
-// run's own input is never closed.
+// No token yet and no input open. Only a restart, or the start after a file
+// that a test opened, has a file open here; the run's own input is never
+// closed.
 void Forget() {
   sym = symNull;
   pos = {0, 0};
@@ -182,7 +174,7 @@ void Forget() {
 // be a line end: the first character is at line 1, column 1.
 void Start(TRdBin r) {
   rd = r;
-  Lib2::Fill(buf, 0);
+  buf.n = 0;
   line = 1;
   cb = 1;
   cur = Refill();
@@ -469,7 +461,7 @@ void Open(Types::TStr n) {
   name[nameLen] = '\0';
   Forget();
   if (!Exists(name)) Error({0, 0}, "Open: Input file does not exist");
-  src = OpenRead(name);
+  src = FIOStd::OpenRead(name);
   if (src == FIOStd::inv) Error({0, 0}, "Open: Cannot open input file");
   Start(RdBin);
 }
@@ -487,13 +479,12 @@ void Init() {
   FIOStd::Init();
   Lib3::Init();
   Lib2::Init();
-  sym = symNull;
-  pos = {0, 0};
-  src = FIOStd::inv;
-  Lib2::Fill(buf, 0);
+  Forget();
+  // The count and the stop mark are all that is read before a block comes in.
+  buf.n = 0;
+  buf.d[0] = 0;
   cur = end = buf.d;
   line = cb = 0;
-  eof = false;
   Open("input.txt");
 }
 
