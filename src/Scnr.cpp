@@ -103,8 +103,9 @@ TBufDesc buf;
 bool eof = false;
 
 // The reader's place. The current character is *cur; Read works on a copy in
-// a register, and Get and the token readers take and return it. cur < end
-// until the end of input; there cur == end and *cur is 0. Columns are not
+// a register, and Get and the token readers take and return it. cur == end
+// when the block is used up, and *cur is then 0; the next block is read when
+// a character is needed, and at the end of input none comes. Columns are not
 // counted per byte: the position of the byte at p is At(p).
 TPtr cur = buf.d;
 TPtr end = buf.d;
@@ -113,7 +114,7 @@ std::uint32_t cb = 0;
 
 TPosDesc At(TPtr p) { return {line, cb + static_cast<std::uint32_t>(p - buf.d)}; }
 
-[[noreturn]] void Error(TPosDesc at, Types::TStr t) {
+[[noreturn, gnu::cold, gnu::noinline]] void Error(TPosDesc at, Types::TStr t) {
   char s[128];
   SO::TBuffer b;
   SO::Init(b, s);
@@ -146,9 +147,9 @@ std::uint32_t RdBin(unsigned char* d, std::uint32_t n) {
 
 // Called when the place has run onto end: reads the next block, or marks the
 // end of input. The new block's first byte continues the column where the old
-// block ended. Returns the new place. Not inlined: it runs once a block, and
-// inlined it costs the token readers registers on every call.
-[[gnu::noinline]] TPtr Refill() {
+// block ended. Returns the new place. Cold and out of line: it runs once a
+// block, and inlined it would cost the token readers registers on every call.
+[[gnu::cold, gnu::noinline]] TPtr Refill() {
   cb += buf.n;
   // A count is believed no further than the block, so the stop mark stays in it.
   buf.n = std::min(rd(buf.d, blockLen), blockLen);
@@ -198,21 +199,23 @@ TPtr GetLine(TPtr p) {
 
 bool Alpha(unsigned char c) { return tab.dig[c] != noDigit; }
 
-// The stop mark after the block is no letter, so the loop needs no end test
-// per character; only at the mark may the name go on in the next block.
-TPtr Ident(TPtr p) {
-  std::uint32_t n = 0;
-  for (;;) {
-    for (; Alpha(*p); ++p) {
-      if (n == litLen) Error(At(p), "Identifier or literal too long");
-      lit[n++] = static_cast<char>(*p);
-    }
-    if (p != end || eof) break;
-    p = Refill();
+// Reads on into the identifier whose first n characters are in lit. The stop
+// mark after the block is no letter, so the loop needs no end test per
+// character; a name that runs onto the mark goes on in IdentOn.
+[[gnu::always_inline]] inline TPtr Ident(TPtr p, std::uint32_t n) {
+  for (; Alpha(*p); ++p) {
+    if (n == litLen) Error(At(p), "Identifier or literal too long");
+    lit[n++] = static_cast<char>(*p);
   }
   if (n < litLen) lit[n] = '\0';
   len = n;
   sym = symId;
+  return p;
+}
+
+// The identifier that ran onto the block end goes on in the next block.
+[[gnu::cold, gnu::noinline]] TPtr IdentOn(TPtr p) {
+  while (p == end && !eof) p = Ident(Refill(), len);
   return p;
 }
 
@@ -235,27 +238,34 @@ TPtr Literal(TPtr p) {
   return Get(p);
 }
 
-// Entered at the first digit. num * b + d is tested in 64 bits: exact, and
-// no division per digit. As in Ident, the stop mark ends the inner loop.
+// Reads on into the number whose value so far is v, at a digit or at the
+// block end. num * b + d is tested in 64 bits: exact, and no division per
+// digit. As in Ident, the stop mark ends the loop, and NumberOn goes on.
 template <std::uint32_t b>
-TPtr Number(TPtr p) {
-  std::uint64_t v = 0;
-  for (;;) {
-    std::uint32_t d;
-    for (; (d = tab.dig[*p]) < b; ++p) {
-      v = v * b + d;
-      if (v > 0xFFFFFFFFU) Error(At(p), "Number too large");
-    }
-    if (p != end) {
-      if (d != noDigit) Error(At(p), "Invalid digit");
-      break;
-    }
-    if (eof) break;
-    p = Refill();
+[[gnu::always_inline]] inline TPtr Number(TPtr p, std::uint64_t v) {
+  std::uint32_t d;
+  for (; (d = tab.dig[*p]) < b; ++p) {
+    v = v * b + d;
+    if (v > 0xFFFFFFFFU) Error(At(p), "Number too large");
   }
+  if (d != noDigit) Error(At(p), "Invalid digit");
   num = static_cast<std::uint32_t>(v);
   sym = symNum;
   return p;
+}
+
+// The number that ran onto the block end goes on in the next block.
+template <std::uint32_t b>
+[[gnu::cold, gnu::noinline]] TPtr NumberOn(TPtr p) {
+  while (p == end && !eof) p = Number<b>(Refill(), num);
+  return p;
+}
+
+// A whole number from its first digit at p.
+template <std::uint32_t b>
+[[gnu::always_inline]] inline TPtr Digits(TPtr p) {
+  p = Number<b>(p, 0);
+  return p == end ? NumberOn<b>(p) : p;
 }
 
 // A number after its base mark at p: at least one digit must follow.
@@ -263,7 +273,7 @@ template <std::uint32_t b>
 TPtr Based(TPtr p) {
   p = Get(p);
   if (tab.dig[*p] >= b) Error(At(p), "Invalid digit");
-  return Number<b>(p);
+  return Digits<b>(p);
 }
 
 // Entered after "(" with the asterisk current; comments nest.
@@ -309,23 +319,23 @@ TPtr Pair(TPtr p, TSymbol one, unsigned char c, TSymbol two) {
   return Get(p);
 }
 
-// Steps over blanks, line feeds and 0 bytes to the next character that is
-// none of them; at the end of input, to end.
-TPtr Skip(TPtr p) {
-  for (;;) {
-    while (tab.cls[*p] == clsBlank) ++p;
-    const TClass k = tab.cls[*p];
-    if (k > clsZero) return p;
-    if (k == clsLf) {
-      p = GetLine(p);
-    } else if (p != end) {
-      ++p;
-    } else if (eof) {
-      return p;
-    } else {
-      p = Refill();
-    }
+// Steps over blanks and line feeds inside the block.
+[[gnu::always_inline]] inline TPtr Blanks(TPtr p) {
+  for (TClass k; (k = tab.cls[*p]) <= clsLf; ++p) {
+    if (k == clsLf) NewLine(p);
   }
+  return p;
+}
+
+// A token of the commonest kinds, k being clsLetter, clsDigit or clsSingle.
+[[gnu::always_inline]] inline TPtr Common(TPtr p, TClass k) {
+  if (k == clsLetter) {
+    p = Ident(p, 0);
+    return p == end ? IdentOn(p) : p;
+  }
+  if (k == clsDigit) return Digits<10>(p);
+  sym = tab.single[*p];
+  return p + 1;
 }
 
 // A token of the rarer kinds, or a comment: then sym is symNull.
@@ -355,101 +365,44 @@ TPtr Other(TPtr p, TClass k) {
   }
 }
 
-// The token at p, or a comment. The commonest kinds are tested first: a test
-// predicts better than the jump through a table.
-TPtr Token(TPtr p) {
-  const unsigned char c = *p;
-  const TClass k = tab.cls[c];
-  if (k == clsLetter) return Ident(p);
-  if (k == clsSingle) {
-    sym = tab.single[c];
-    return Get(p);
-  }
-  if (k == clsDigit) return Number<10>(p);
-  return Other(p, k);
-}
-
-// The token at p after whatever blanks, line feeds and comments come first,
-// or the end of input: every case, with every error. Not inlined, so that
+// Everything that Read leaves: 0 bytes, the block end, the end of input,
+// comments and the rarer tokens, each with its errors. Out of line, so that
 // Read's own path saves no registers.
 [[gnu::noinline]] void ReadFrom(TPtr p) {
-  do {
-    p = Skip(p);
-    if (p == end) {
-      sym = symEOS;
-      break;
+  for (;;) {
+    p = Blanks(p);
+    const TClass k = tab.cls[*p];
+    if (k == clsZero) {
+      if (p != end) {
+        ++p;
+      } else if (eof) {
+        sym = symEOS;
+        break;
+      } else {
+        p = Refill();
+      }
+      continue;
     }
     pos = At(p);
-    p = Token(p);
-  } while (sym == symNull);
+    p = k <= clsSingle ? Common(p, k) : Other(p, k);
+    if (sym != symNull) break;
+  }
   cur = p;
-}
-
-// The quick readers below take the commonest tokens when they end inside the
-// block and are sound; for anything else they return nullptr and ReadFrom
-// starts over at the token. Free of calls, they keep Read's own path short.
-
-TPtr QuickIdent(TPtr p) {
-  std::uint32_t n = 0;
-  for (; Alpha(p[n]); ++n) {
-    if (n == litLen) return nullptr;
-    lit[n] = static_cast<char>(p[n]);
-  }
-  if (p + n == end) return nullptr;
-  if (n < litLen) lit[n] = '\0';
-  len = n;
-  sym = symId;
-  return p + n;
-}
-
-template <std::uint32_t b>
-TPtr QuickNumber(TPtr p) {
-  if (tab.dig[*p] >= b) return nullptr;
-  std::uint64_t v = 0;
-  std::uint32_t d;
-  for (; (d = tab.dig[*p]) < b; ++p) {
-    v = v * b + d;
-    if (v > 0xFFFFFFFFU) return nullptr;
-  }
-  if (d != noDigit || p == end) return nullptr;
-  num = static_cast<std::uint32_t>(v);
-  sym = symNum;
-  return p;
-}
-
-TPtr Quick(TPtr p) {
-  const unsigned char c = *p;
-  const TClass k = tab.cls[c];
-  if (k == clsLetter) return QuickIdent(p);
-  if (k == clsSingle && p + 1 != end) {
-    sym = tab.single[c];
-    return p + 1;
-  }
-  if (k == clsDigit) return QuickNumber<10>(p);
-  if (k == clsDollar) return QuickNumber<16>(p + 1);  // p[1] is the stop mark at the end
-  if (k == clsPercent) return QuickNumber<2>(p + 1);
-  if (k == clsColon && p[1] == '=' && p + 2 != end) {  // p[1] is the stop mark at the end
-    sym = symBec;
-    return p + 2;
-  }
-  return nullptr;
 }
 
 }  // namespace
 
+// The commonest tokens right after blanks and line feeds are taken here; a
+// place left at the block end is refilled when the next character is needed.
 void Read() {
-  TPtr p = cur;
-  // A line feed at the block end leaves p at the stop mark: ReadFrom refills.
-  for (TClass k; (k = tab.cls[*p]) <= clsLf; ++p) {
-    if (k == clsLf) NewLine(p);
-  }
-  const TPtr q = Quick(p);
-  if (q == nullptr) {
+  const TPtr p = Blanks(cur);
+  const TClass k = tab.cls[*p];
+  if (k < clsLetter || k > clsSingle) {
     ReadFrom(p);
     return;
   }
   pos = At(p);
-  cur = q;
+  cur = Common(p, k);
 }
 
 void Open(Types::TStr n) {

@@ -6,14 +6,13 @@
 #include "Support.h"
 
 #ifndef _WIN32
-#include <unistd.h>
-
 namespace {
 
 TEST(InputOf3GiB, OpensAndIsRead) {
   TestKit::TempDir dir;
   dir.Write("input.txt", "tel.z := 1;\n");
-  ASSERT_EQ(truncate((dir / "input.txt").c_str(), off_t{3} << 30), 0);
+  // The file's length is set by the system's own tool, whatever this test was built with.
+  ASSERT_EQ(TestKit::RunCommand(dir.Path(), {"/usr/bin/truncate", "-s", "3G", "input.txt"}).status, 0);
   const TestKit::Run r = TestKit::RunProgram(dir.Path());
   EXPECT_EQ(r.out, TestKit::layoutTable);
   EXPECT_EQ(r.err, TestKit::Lines({"Assign: @(1,5): Undeclared identifier"}));
