@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc || std::strcmp(argv[i], "--") == 0 || std::strcmp(argv[i + 1], "--") == 0) {
       Fail("a command needs a name and a program");
     }
-    cmds.push_back({argv[i], argv + i + 1, {}});
+    cmds.push_back({argv[i], argv + i + 1, {}, {}});
     for (i += 2; i < argc && std::strcmp(argv[i], "--") != 0;) ++i;
   }
   if (cmds.empty()) Fail("usage: fenwold_runs [OPTION]... -- NAME PROG [ARG]... [-- NAME PROG [ARG]...]...");
