@@ -32,14 +32,15 @@ enum TClass : std::uint8_t {
   clsBlank,  // separates tokens
   clsLf,     // separates tokens and ends a line
   clsZero,   // the byte 0: blank, or the stop mark after the block
+  // The kinds from here to clsPercent are the commonest: Read takes them.
   clsLetter,
   clsDigit,
   clsSingle,  // a token of one character, kind in TTables::single
-  clsQuote,
+  clsColon,
   clsDollar,
   clsPercent,
+  clsQuote,
   clsLPar,
-  clsColon,
   clsLess,
   clsGreater,
   clsInvalid
@@ -268,12 +269,20 @@ template <std::uint32_t b>
   return p == end ? NumberOn<b>(p) : p;
 }
 
-// A number after its base mark at p: at least one digit must follow.
+// The number after a base mark whose first digit is not in the block: it is
+// in the next block, or it is missing.
 template <std::uint32_t b>
-TPtr Based(TPtr p) {
-  p = Get(p);
+[[gnu::cold, gnu::noinline]] TPtr BasedOn(TPtr p) {
+  if (p == end) p = Refill();
   if (tab.dig[*p] >= b) Error(At(p), "Invalid digit");
   return Digits<b>(p);
+}
+
+// A number after its base mark at p: at least one digit must follow.
+template <std::uint32_t b>
+[[gnu::always_inline]] inline TPtr Based(TPtr p) {
+  ++p;
+  return tab.dig[*p] < b ? Digits<b>(p) : BasedOn<b>(p);
 }
 
 // Entered after "(" with the asterisk current; comments nest.
@@ -281,7 +290,13 @@ TPtr Comment(TPtr p) {
   p = Get(p);
   std::uint32_t lvl = 1;
   for (;;) {
-    while (tab.plain[*p]) ++p;
+    // Most of a comment is plain bytes, stepped over by a loop of one test
+    // each; written as do-while, compilers keep it so.
+    if (tab.plain[*p]) {
+      do {
+        ++p;
+      } while (tab.plain[*p]);
+    }
     switch (*p) {
       case '\n': p = GetLine(p); break;
       case '(':
@@ -327,23 +342,26 @@ TPtr Pair(TPtr p, TSymbol one, unsigned char c, TSymbol two) {
   return p;
 }
 
-// A token of the commonest kinds, k being clsLetter, clsDigit or clsSingle.
+// A token of the commonest kinds, clsLetter to clsPercent.
 [[gnu::always_inline]] inline TPtr Common(TPtr p, TClass k) {
   if (k == clsLetter) {
     p = Ident(p, 0);
     return p == end ? IdentOn(p) : p;
   }
+  if (k == clsSingle) {
+    sym = tab.single[*p];
+    return p + 1;
+  }
   if (k == clsDigit) return Digits<10>(p);
-  sym = tab.single[*p];
-  return p + 1;
+  if (k == clsColon) return Pair(p, symCol, '=', symBec);
+  if (k == clsDollar) return Based<16>(p);
+  return Based<2>(p);
 }
 
 // A token of the rarer kinds, or a comment: then sym is symNull.
 TPtr Other(TPtr p, TClass k) {
   switch (k) {
     case clsQuote: return Literal(p);
-    case clsDollar: return Based<16>(p);
-    case clsPercent: return Based<2>(p);
     case clsLPar:
       p = Get(p);
       if (*p == '*') {
@@ -352,7 +370,6 @@ TPtr Other(TPtr p, TClass k) {
       }
       sym = symLPar;
       return p;
-    case clsColon: return Pair(p, symCol, '=', symBec);
     case clsLess:
       p = Pair(p, symLss, '=', symLeq);
       if (sym == symLss && *p == '>') {
@@ -384,7 +401,7 @@ TPtr Other(TPtr p, TClass k) {
       continue;
     }
     pos = At(p);
-    p = k <= clsSingle ? Common(p, k) : Other(p, k);
+    p = k <= clsPercent ? Common(p, k) : Other(p, k);
     if (sym != symNull) break;
   }
   cur = p;
@@ -397,7 +414,7 @@ TPtr Other(TPtr p, TClass k) {
 void Read() {
   const TPtr p = Blanks(cur);
   const TClass k = tab.cls[*p];
-  if (k < clsLetter || k > clsSingle) {
+  if (k < clsLetter || k > clsPercent) {
     ReadFrom(p);
     return;
   }
