@@ -19,8 +19,9 @@ extern TChan err;
 // unusable, a write that fails comes back as a failure instead of ending the
 // process, and standard output and standard error pass every byte unchanged.
 // A closed channel's number is held by /dev/null, so that the input cannot
-// take it; where /dev/null cannot be opened the input may, and a write to the
-// channel then fails on the read-only input and is reported.
+// take it. Where /dev/null cannot be opened the input may; a write to the
+// channel then fails on the read-only input just as on a closed channel, and
+// is dealt with the same way.
 void Init();
 
 // What the file layer finds under the name n, a link taken as itself: no
