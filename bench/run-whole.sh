@@ -7,7 +7,8 @@
 # - the program on inputs of 1 MiB and empty: peak memory stays put;
 # - start-up: the program on examples/input.txt against an empty statically
 #   linked C program, 200 runs of each, alternating; the figure is the median
-#   over the pairs of the program's time over the empty program's.
+#   over the pairs of the program's time over the empty program's, beside the
+#   median page faults of each (the child's minor faults, from wait4).
 #   bench/run-whole.sh [BUILD_DIR]   (default build/bench; built when missing)
 # Environment: RUNS (rounds of each big measurement, default 5), SMALL_RUNS
 # (rounds of the start-up comparison, default 200), SIZE (big input, default

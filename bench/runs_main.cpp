@@ -5,7 +5,8 @@
 // holds its whole start and end. Standard output goes to /dev/null; a run that
 // writes to standard error or dies of a signal ends the measurement. Prints
 // for every command its median wall time, the spread of the middle half of
-// its runs, its rate and its peak resident memory.
+// its runs, its rate, its peak resident memory and the median of its page
+// faults (the minor faults that wait4 reports for the run).
 // Options:
 //   --rounds=N   timed rounds (default 5), after
 //   --warmup=N   untimed rounds (default 1)
@@ -13,8 +14,9 @@
 //   --of=NAME    the rate as a share of NAME's: median over the rounds of
 //                NAME's time over the command's time (repeatable)
 //   --over=NAME  the time as a multiple of NAME's: median over the rounds of
-//                the command's time over NAME's, with its quartiles and the
-//                ratio of the two medians (repeatable)
+//                the command's time over NAME's, with its quartiles, the
+//                ratio of the two medians and the page faults beyond NAME's
+//                (repeatable)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -39,6 +41,7 @@ struct TCmd {
   const char* name;
   char** argv;               // the program and its arguments, ended by nullptr
   std::vector<double> wall;  // seconds, one per timed round
+  std::vector<double> flt;   // page faults, one per timed round
   long rss = 0;              // peak resident memory in KiB
 };
 
@@ -65,8 +68,13 @@ rusage Reap(const TCmd& c, pid_t pid, int err) {
   return ru;
 }
 
-// Runs c once, started the cheapest way; returns its wall time in seconds.
-double Time(const TCmd& c, int err) {
+struct TRun {
+  double wall;  // seconds
+  long flt;     // minor page faults of the run
+};
+
+// Runs c once, started the cheapest way.
+TRun Time(const TCmd& c, int err) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
@@ -76,9 +84,9 @@ double Time(const TCmd& c, int err) {
   const int e = posix_spawnp(&pid, c.argv[0], &fa, nullptr, c.argv, environ);
   posix_spawn_file_actions_destroy(&fa);
   if (e != 0) Fail(std::string("cannot start ") + c.argv[0] + ": " + std::strerror(e));
-  Reap(c, pid, err);
+  const rusage ru = Reap(c, pid, err);
   const auto t1 = std::chrono::steady_clock::now();
-  return std::chrono::duration<double>(t1 - t0).count();
+  return {std::chrono::duration<double>(t1 - t0).count(), ru.ru_minflt};
 }
 
 // Runs c once, started by fork; returns its peak resident memory in KiB. A
@@ -131,14 +139,14 @@ void Report(const std::vector<TCmd>& cmds, std::uint64_t bytes, const std::vecto
     const double spread = (Quantile(c.wall, 0.75) - Quantile(c.wall, 0.25)) / 2 / m;
     std::printf("  %-16s %11.3f ms  ±%5.1f%%", c.name, m * 1e3, spread * 100);
     if (bytes > 0) std::printf("  %8.1f MiB/s", static_cast<double>(bytes) / (1 << 20) / m);
-    std::printf("  peak RSS %6ld KiB", c.rss);
+    std::printf("  peak RSS %6ld KiB  %5.0f faults", c.rss, Median(c.flt));
     for (const char* n : of) std::printf("  %6.3f of %s", Median(Ratios(Find(cmds, n), c)), n);
     for (const char* n : over) {
       const TCmd& b = Find(cmds, n);
       if (&b == &c) continue;
       const std::vector<double> r = Ratios(c, b);
-      std::printf("  %.3f x %s (quartiles %.3f, %.3f; ratio of medians %.3f)", Median(r), n,
-                  Quantile(r, 0.25), Quantile(r, 0.75), m / Median(b.wall));
+      std::printf("  %.3f x %s (quartiles %.3f, %.3f; ratio of medians %.3f; %+.0f faults)", Median(r), n,
+                  Quantile(r, 0.25), Quantile(r, 0.75), m / Median(b.wall), Median(c.flt) - Median(b.flt));
     }
     std::printf("\n");
   }
@@ -167,7 +175,7 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc || std::strcmp(argv[i], "--") == 0 || std::strcmp(argv[i + 1], "--") == 0) {
       Fail("a command needs a name and a program");
     }
-    cmds.push_back({argv[i], argv + i + 1, {}});
+    cmds.push_back({argv[i], argv + i + 1, {}, {}});
     for (i += 2; i < argc && std::strcmp(argv[i], "--") != 0;) ++i;
   }
   if (cmds.empty()) Fail("usage: fenwold_runs [OPTION]... -- NAME PROG [ARG]... [-- NAME PROG [ARG]...]...");
@@ -181,8 +189,11 @@ int main(int argc, char** argv) {
   for (std::uint64_t r = 0; r < warmup + rounds; ++r) {
     for (std::size_t j = 0; j < k; ++j) {
       TCmd& c = cmds[r % 2 == 0 ? j : k - 1 - j];
-      const double t = Time(c, fileno(err));
-      if (r >= warmup) c.wall.push_back(t);
+      const TRun t = Time(c, fileno(err));
+      if (r >= warmup) {
+        c.wall.push_back(t.wall);
+        c.flt.push_back(static_cast<double>(t.flt));
+      }
     }
   }
   Report(cmds, bytes, of, over);

@@ -3,8 +3,10 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +38,11 @@ void Guard() {
   Binary(stderr);
 }
 
+bool Folder(const char* n) {
+  const DWORD a = GetFileAttributesA(n);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 #else
 
 // A standard channel closed at start keeps its number, held by /dev/null
@@ -58,9 +65,34 @@ void Guard() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// Follows a link: a link to a folder is no file either.
+bool Folder(const char* n) {
+  struct stat st {};
+  return stat(n, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 #endif
 
 }  // namespace
+
+#ifdef _WIN32
+
+// The attributes of a link are its own.
+TEntry Entry(const char* n) {
+  if (GetFileAttributesA(n) != INVALID_FILE_ATTRIBUTES) return TEntry::some;
+  const DWORD e = GetLastError();
+  return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? TEntry::none : TEntry::unknown;
+}
+
+#else
+
+TEntry Entry(const char* n) {
+  struct stat st {};
+  if (lstat(n, &st) == 0) return TEntry::some;
+  return errno == ENOENT || errno == ENOTDIR ? TEntry::none : TEntry::unknown;
+}
+
+#endif
 
 void Init() {
   if (initialised) return;
@@ -69,6 +101,13 @@ void Init() {
   in = stdin;
   out = stdout;
   err = stderr;
+}
+
+TChan OpenRead(const char* n) {
+  if (Folder(n)) return inv;
+  std::FILE* f = std::fopen(n, "rb");
+  if (f != nullptr) std::setvbuf(f, nullptr, _IONBF, 0);
+  return f;
 }
 
 }  // namespace FIOStd

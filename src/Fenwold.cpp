@@ -243,7 +243,9 @@ void Build(std::span<const TStep> steps) {
   if (b.rec != root) Error("Build: Incomplete record");
   len = root->len;
   if (len > maxImage) Error("Build: Root record too large");
-  Lib2::Fill(image, 0);
+  // The image's own bytes only: clearing the whole array would touch pages
+  // that no run uses.
+  std::memset(image, 0, len);
   buf = image;
 }
 

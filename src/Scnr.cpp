@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "FIOStd.h"
 #include "Lib2.h"
@@ -34,14 +32,15 @@ enum TClass : std::uint8_t {
   clsBlank,  // separates tokens
   clsLf,     // separates tokens and ends a line
   clsZero,   // the byte 0: blank, or the stop mark after the block
+  // The kinds from here to clsPercent are the commonest: Read takes them.
   clsLetter,
   clsDigit,
   clsSingle,  // a token of one character, kind in TTables::single
-  clsQuote,
+  clsColon,
   clsDollar,
   clsPercent,
+  clsQuote,
   clsLPar,
-  clsColon,
   clsLess,
   clsGreater,
   clsInvalid
@@ -105,8 +104,9 @@ TBufDesc buf;
 bool eof = false;
 
 // The reader's place. The current character is *cur; Read works on a copy in
-// a register, and Get and the token readers take and return it. cur < end
-// until the end of input; there cur == end and *cur is 0. Columns are not
+// a register, and Get and the token readers take and return it. cur == end
+// when the block is used up, and *cur is then 0; the next block is read when
+// a character is needed, and at the end of input none comes. Columns are not
 // counted per byte: the position of the byte at p is At(p).
 TPtr cur = buf.d;
 TPtr end = buf.d;
@@ -115,7 +115,7 @@ std::uint32_t cb = 0;
 
 TPosDesc At(TPtr p) { return {line, cb + static_cast<std::uint32_t>(p - buf.d)}; }
 
-[[noreturn]] void Error(TPosDesc at, Types::TStr t) {
+[[noreturn, gnu::cold, gnu::noinline]] void Error(TPosDesc at, Types::TStr t) {
   char s[128];
   SO::TBuffer b;
   SO::Init(b, s);
@@ -131,19 +131,12 @@ TPosDesc At(TPtr p) { return {line, cb + static_cast<std::uint32_t>(p - buf.d)};
   Lib3::FatalError(s);
 }
 
+// Only a missing entry is absent: an entry that cannot be looked at cannot
+// be opened either.
 bool Exists(const char* n) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::symlink_status(n, ec));
-}
-
-// A folder opens for reading on some systems; it is still no input file.
-FIOStd::TChan OpenRead(const char* n) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(n, ec)) return FIOStd::inv;
-  std::FILE* f = std::fopen(n, "rb");
-  // Unbuffered: each block goes straight from the file into buf.d.
-  if (f != nullptr) std::setvbuf(f, nullptr, _IONBF, 0);
-  return f;
+  const FIOStd::TEntry e = FIOStd::Entry(n);
+  if (e == FIOStd::TEntry::unknown) Error({0, 0}, "Open: Cannot open input file");
+  return e == FIOStd::TEntry::some;
 }
 
 // The block read of the open file. A failed read is no end of input.
@@ -155,9 +148,9 @@ std::uint32_t RdBin(unsigned char* d, std::uint32_t n) {
 
 // Called when the place has run onto end: reads the next block, or marks the
 // end of input. The new block's first byte continues the column where the old
-// block ended. Returns the new place. Not inlined: it runs once a block, and
-// inlined it costs the token readers registers on every call.
-[[gnu::noinline]] TPtr Refill() {
+// block ended. Returns the new place. Cold and out of line: it runs once a
+// block, and inlined it would cost the token readers registers on every call.
+[[gnu::cold, gnu::noinline]] TPtr Refill() {
   cb += buf.n;
   // A count is believed no further than the block, so the stop mark stays in it.
   buf.n = std::min(rd(buf.d, blockLen), blockLen);
@@ -167,8 +160,9 @@ std::uint32_t RdBin(unsigned char* d, std::uint32_t n) {
   return buf.d;
 }
 
-// No token yet and no input open. Only a restart has a file open here; the
-// run's own input is never closed.
+// No token yet and no input open. Only a restart, or the start after a file
+// that a test opened, has a file open here; the run's own input is never
+// closed.
 void Forget() {
   sym = symNull;
   pos = {0, 0};
@@ -182,7 +176,7 @@ void Forget() {
 // be a line end: the first character is at line 1, column 1.
 void Start(TRdBin r) {
   rd = r;
-  Lib2::Fill(buf, 0);
+  buf.n = 0;
   line = 1;
   cb = 1;
   cur = Refill();
@@ -206,21 +200,23 @@ TPtr GetLine(TPtr p) {
 
 bool Alpha(unsigned char c) { return tab.dig[c] != noDigit; }
 
-// The stop mark after the block is no letter, so the loop needs no end test
-// per character; only at the mark may the name go on in the next block.
-TPtr Ident(TPtr p) {
-  std::uint32_t n = 0;
-  for (;;) {
-    for (; Alpha(*p); ++p) {
-      if (n == litLen) Error(At(p), "Identifier or literal too long");
-      lit[n++] = static_cast<char>(*p);
-    }
-    if (p != end || eof) break;
-    p = Refill();
+// Reads on into the identifier whose first n characters are in lit. The stop
+// mark after the block is no letter, so the loop needs no end test per
+// character; a name that runs onto the mark goes on in IdentOn.
+[[gnu::always_inline]] inline TPtr Ident(TPtr p, std::uint32_t n) {
+  for (; Alpha(*p); ++p) {
+    if (n == litLen) Error(At(p), "Identifier or literal too long");
+    lit[n++] = static_cast<char>(*p);
   }
   if (n < litLen) lit[n] = '\0';
   len = n;
   sym = symId;
+  return p;
+}
+
+// The identifier that ran onto the block end goes on in the next block.
+[[gnu::cold, gnu::noinline]] TPtr IdentOn(TPtr p) {
+  while (p == end && !eof) p = Ident(Refill(), len);
   return p;
 }
 
@@ -243,35 +239,50 @@ TPtr Literal(TPtr p) {
   return Get(p);
 }
 
-// Entered at the first digit. num * b + d is tested in 64 bits: exact, and
-// no division per digit. As in Ident, the stop mark ends the inner loop.
+// Reads on into the number whose value so far is v, at a digit or at the
+// block end. num * b + d is tested in 64 bits: exact, and no division per
+// digit. As in Ident, the stop mark ends the loop, and NumberOn goes on.
 template <std::uint32_t b>
-TPtr Number(TPtr p) {
-  std::uint64_t v = 0;
-  for (;;) {
-    std::uint32_t d;
-    for (; (d = tab.dig[*p]) < b; ++p) {
-      v = v * b + d;
-      if (v > 0xFFFFFFFFU) Error(At(p), "Number too large");
-    }
-    if (p != end) {
-      if (d != noDigit) Error(At(p), "Invalid digit");
-      break;
-    }
-    if (eof) break;
-    p = Refill();
+[[gnu::always_inline]] inline TPtr Number(TPtr p, std::uint64_t v) {
+  std::uint32_t d;
+  for (; (d = tab.dig[*p]) < b; ++p) {
+    v = v * b + d;
+    if (v > 0xFFFFFFFFU) Error(At(p), "Number too large");
   }
+  if (d != noDigit) Error(At(p), "Invalid digit");
   num = static_cast<std::uint32_t>(v);
   sym = symNum;
   return p;
 }
 
+// The number that ran onto the block end goes on in the next block.
+template <std::uint32_t b>
+[[gnu::cold, gnu::noinline]] TPtr NumberOn(TPtr p) {
+  while (p == end && !eof) p = Number<b>(Refill(), num);
+  return p;
+}
+
+// A whole number from its first digit at p.
+template <std::uint32_t b>
+[[gnu::always_inline]] inline TPtr Digits(TPtr p) {
+  p = Number<b>(p, 0);
+  return p == end ? NumberOn<b>(p) : p;
+}
+
+// The number after a base mark whose first digit is not in the block: it is
+// in the next block, or it is missing.
+template <std::uint32_t b>
+[[gnu::cold, gnu::noinline]] TPtr BasedOn(TPtr p) {
+  if (p == end) p = Refill();
+  if (tab.dig[*p] >= b) Error(At(p), "Invalid digit");
+  return Digits<b>(p);
+}
+
 // A number after its base mark at p: at least one digit must follow.
 template <std::uint32_t b>
-TPtr Based(TPtr p) {
-  p = Get(p);
-  if (tab.dig[*p] >= b) Error(At(p), "Invalid digit");
-  return Number<b>(p);
+[[gnu::always_inline]] inline TPtr Based(TPtr p) {
+  ++p;
+  return tab.dig[*p] < b ? Digits<b>(p) : BasedOn<b>(p);
 }
 
 // Entered after "(" with the asterisk current; comments nest.
@@ -279,7 +290,13 @@ TPtr Comment(TPtr p) {
   p = Get(p);
   std::uint32_t lvl = 1;
   for (;;) {
-    while (tab.plain[*p]) ++p;
+    // Most of a comment is plain bytes, stepped over by a loop of one test
+    // each; written as do-while, compilers keep it so.
+    if (tab.plain[*p]) {
+      do {
+        ++p;
+      } while (tab.plain[*p]);
+    }
     switch (*p) {
       case '\n': p = GetLine(p); break;
       case '(':
@@ -317,31 +334,34 @@ TPtr Pair(TPtr p, TSymbol one, unsigned char c, TSymbol two) {
   return Get(p);
 }
 
-// Steps over blanks, line feeds and 0 bytes to the next character that is
-// none of them; at the end of input, to end.
-TPtr Skip(TPtr p) {
-  for (;;) {
-    while (tab.cls[*p] == clsBlank) ++p;
-    const TClass k = tab.cls[*p];
-    if (k > clsZero) return p;
-    if (k == clsLf) {
-      p = GetLine(p);
-    } else if (p != end) {
-      ++p;
-    } else if (eof) {
-      return p;
-    } else {
-      p = Refill();
-    }
+// Steps over blanks and line feeds inside the block.
+[[gnu::always_inline]] inline TPtr Blanks(TPtr p) {
+  for (TClass k; (k = tab.cls[*p]) <= clsLf; ++p) {
+    if (k == clsLf) NewLine(p);
   }
+  return p;
+}
+
+// A token of the commonest kinds, clsLetter to clsPercent.
+[[gnu::always_inline]] inline TPtr Common(TPtr p, TClass k) {
+  if (k == clsLetter) {
+    p = Ident(p, 0);
+    return p == end ? IdentOn(p) : p;
+  }
+  if (k == clsSingle) {
+    sym = tab.single[*p];
+    return p + 1;
+  }
+  if (k == clsDigit) return Digits<10>(p);
+  if (k == clsColon) return Pair(p, symCol, '=', symBec);
+  if (k == clsDollar) return Based<16>(p);
+  return Based<2>(p);
 }
 
 // A token of the rarer kinds, or a comment: then sym is symNull.
 TPtr Other(TPtr p, TClass k) {
   switch (k) {
     case clsQuote: return Literal(p);
-    case clsDollar: return Based<16>(p);
-    case clsPercent: return Based<2>(p);
     case clsLPar:
       p = Get(p);
       if (*p == '*') {
@@ -350,7 +370,6 @@ TPtr Other(TPtr p, TClass k) {
       }
       sym = symLPar;
       return p;
-    case clsColon: return Pair(p, symCol, '=', symBec);
     case clsLess:
       p = Pair(p, symLss, '=', symLeq);
       if (sym == symLss && *p == '>') {
@@ -363,101 +382,44 @@ TPtr Other(TPtr p, TClass k) {
   }
 }
 
-// The token at p, or a comment. The commonest kinds are tested first: a test
-// predicts better than the jump through a table.
-TPtr Token(TPtr p) {
-  const unsigned char c = *p;
-  const TClass k = tab.cls[c];
-  if (k == clsLetter) return Ident(p);
-  if (k == clsSingle) {
-    sym = tab.single[c];
-    return Get(p);
-  }
-  if (k == clsDigit) return Number<10>(p);
-  return Other(p, k);
-}
-
-// The token at p after whatever blanks, line feeds and comments come first,
-// or the end of input: every case, with every error. Not inlined, so that
+// Everything that Read leaves: 0 bytes, the block end, the end of input,
+// comments and the rarer tokens, each with its errors. Out of line, so that
 // Read's own path saves no registers.
 [[gnu::noinline]] void ReadFrom(TPtr p) {
-  do {
-    p = Skip(p);
-    if (p == end) {
-      sym = symEOS;
-      break;
+  for (;;) {
+    p = Blanks(p);
+    const TClass k = tab.cls[*p];
+    if (k == clsZero) {
+      if (p != end) {
+        ++p;
+      } else if (eof) {
+        sym = symEOS;
+        break;
+      } else {
+        p = Refill();
+      }
+      continue;
     }
     pos = At(p);
-    p = Token(p);
-  } while (sym == symNull);
+    p = k <= clsPercent ? Common(p, k) : Other(p, k);
+    if (sym != symNull) break;
+  }
   cur = p;
-}
-
-// The quick readers below take the commonest tokens when they end inside the
-// block and are sound; for anything else they return nullptr and ReadFrom
-// starts over at the token. Free of calls, they keep Read's own path short.
-
-TPtr QuickIdent(TPtr p) {
-  std::uint32_t n = 0;
-  for (; Alpha(p[n]); ++n) {
-    if (n == litLen) return nullptr;
-    lit[n] = static_cast<char>(p[n]);
-  }
-  if (p + n == end) return nullptr;
-  if (n < litLen) lit[n] = '\0';
-  len = n;
-  sym = symId;
-  return p + n;
-}
-
-template <std::uint32_t b>
-TPtr QuickNumber(TPtr p) {
-  if (tab.dig[*p] >= b) return nullptr;
-  std::uint64_t v = 0;
-  std::uint32_t d;
-  for (; (d = tab.dig[*p]) < b; ++p) {
-    v = v * b + d;
-    if (v > 0xFFFFFFFFU) return nullptr;
-  }
-  if (d != noDigit || p == end) return nullptr;
-  num = static_cast<std::uint32_t>(v);
-  sym = symNum;
-  return p;
-}
-
-TPtr Quick(TPtr p) {
-  const unsigned char c = *p;
-  const TClass k = tab.cls[c];
-  if (k == clsLetter) return QuickIdent(p);
-  if (k == clsSingle && p + 1 != end) {
-    sym = tab.single[c];
-    return p + 1;
-  }
-  if (k == clsDigit) return QuickNumber<10>(p);
-  if (k == clsDollar) return QuickNumber<16>(p + 1);  // p[1] is the stop mark at the end
-  if (k == clsPercent) return QuickNumber<2>(p + 1);
-  if (k == clsColon && p[1] == '=' && p + 2 != end) {  // p[1] is the stop mark at the end
-    sym = symBec;
-    return p + 2;
-  }
-  return nullptr;
 }
 
 }  // namespace
 
+// The commonest tokens right after blanks and line feeds are taken here; a
+// place left at the block end is refilled when the next character is needed.
 void Read() {
-  TPtr p = cur;
-  // A line feed at the block end leaves p at the stop mark: ReadFrom refills.
-  for (TClass k; (k = tab.cls[*p]) <= clsLf; ++p) {
-    if (k == clsLf) NewLine(p);
-  }
-  const TPtr q = Quick(p);
-  if (q == nullptr) {
+  const TPtr p = Blanks(cur);
+  const TClass k = tab.cls[*p];
+  if (k < clsLetter || k > clsPercent) {
     ReadFrom(p);
     return;
   }
   pos = At(p);
-  cur = q;
+  cur = Common(p, k);
 }
 
 void Open(Types::TStr n) {
@@ -469,7 +431,7 @@ void Open(Types::TStr n) {
   name[nameLen] = '\0';
   Forget();
   if (!Exists(name)) Error({0, 0}, "Open: Input file does not exist");
-  src = OpenRead(name);
+  src = FIOStd::OpenRead(name);
   if (src == FIOStd::inv) Error({0, 0}, "Open: Cannot open input file");
   Start(RdBin);
 }
@@ -487,13 +449,12 @@ void Init() {
   FIOStd::Init();
   Lib3::Init();
   Lib2::Init();
-  sym = symNull;
-  pos = {0, 0};
-  src = FIOStd::inv;
-  Lib2::Fill(buf, 0);
+  Forget();
+  // The count and the stop mark are all that is read before a block comes in.
+  buf.n = 0;
+  buf.d[0] = 0;
   cur = end = buf.d;
   line = cb = 0;
-  eof = false;
   Open("input.txt");
 }
 
