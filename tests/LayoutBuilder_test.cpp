@@ -1,53 +1,28 @@
-// The record layout: descriptor table, builder and both listings.
+// The record layout: the descriptor table and the builder that fills it, or
+// the one error line that ends the run.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "Fenwold.h"
-#include "Lib3.h"
-#include "Support.h"
+#include "Harness.h"
+#include "Steps.h"
 
 namespace {
 
-using Fenwold::TOp;
 using Fenwold::TRecDesc;
-using Fenwold::TStep;
-using TestKit::Capture;
-using TestKit::Lines;
-using Types::TStr;
-
-using Steps = std::vector<TStep>;
-
-TStep Beg(TStr s) { return {TOp::beg, s, 0, 0}; }
-TStep Add(TStr s, std::uint32_t d, std::uint32_t l) { return {TOp::add, s, d, l}; }
-TStep End(TStr s, std::uint32_t d) { return {TOp::end, s, d, 0}; }
-
-// A generated name, kept alive for the whole test program.
-TStr Keep(std::string s) {
-  static std::deque<std::string> pool;
-  const std::string& k = pool.emplace_back(std::move(s));
-  return TStr(k.data(), static_cast<std::uint32_t>(k.size()));
-}
-
-// n fields of one byte named d2, d3, ... after their descriptor numbers.
-Steps Fields(std::uint32_t n) {
-  Steps s;
-  for (std::uint32_t k = 2; k < n + 2; ++k)
-    s.push_back(Add(Keep(std::string("d").append(std::to_string(k))), 0, 1));
-  return s;
-}
+using TestKit::Add;
+using TestKit::Beg;
+using TestKit::Build;
+using TestKit::End;
+using TestKit::Fields;
+using TestKit::Steps;
 
 // n records, each open inside the one before, all named r.
 Steps Nested(std::uint32_t n) { return Steps(n, Beg("r")); }
-
-void Build(const Steps& s) {
-  Fenwold::InitState();
-  Fenwold::Build(s);
-}
 
 // Puts garbage into the record image so that the next Build must clear it.
 void Spoil() {
@@ -286,128 +261,23 @@ std::vector<Failure> Failures() {
 TEST(Builder, EveryErrorEndsTheRunWithItsLine) {
   for (const Failure& f : Failures()) {
     SCOPED_TRACE(f.name);
-    const TestKit::Run r = TestKit::RunChild([&] {
-      Lib3::Init();
-      Fenwold::InitState();
-      Fenwold::Build(f.steps);
-    });
-    EXPECT_EQ(r.err, f.err + "\r\n");
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(TestKit::InProcess([&] { Build(f.steps); }), TestKit::Ended("", f.err));
   }
 }
 
-// ---- Listings ----
-
-std::string Listings() {
-  return Capture([] {
-    Fenwold::ShowDef();
-    Fenwold::Show();
+// "_" counts as a letter in a name, first or later, for records and fields
+// alike; the names are stored and found as given.
+TEST(Builder, NamesMayHoldUnderscores) {
+  const TestKit::Outcome o = TestKit::InProcess([] {
+    Build({Beg("_r"), Add("a_1", 0, 1), Add("_", 2, 1), End("_r", 0), Add("z__", 0, 2)});
   });
-}
-
-TEST(Listing, BuiltInLayout) {
-  Fenwold::InitState();
-  Fenwold::Build();
-  EXPECT_EQ(Listings(), TestKit::layoutTable + TestKit::leafPaths);
-}
-
-const char heading[] = "idx str         ofs len dim fst nxt";
-
-struct Listing {
-  const char* name;
-  Steps steps;
-  std::string out;  // ShowDef, then Show
-};
-
-const Listing listings[] = {
-    {"RootWithoutMembers", {}, Lines({heading, "  1 '/'           0   0   0   0   0", "S /"})},
-    {"NameOfEightCharacters",
-     {Add("abcdefgh", 0, 1)},
-     Lines({heading, "  1 '/'           0   1   0   2   0", "  2 'abcdefgh'    0   1   0   0   0",
-            "S /.abcdefgh"})},
-    {"LongNamesCutToEight",
-     {Add("abcdefghij", 0, 1), Add("abcdefghXY", 0, 2)},
-     Lines({heading, "  1 '/'           0   3   0   2   0", "  2 'abcdefgh'    0   1   0   0   3",
-            "  3 'abcdefgh'    1   2   0   0   0", "S /.abcdefgh", "S /.abcdefgh"})},
-    {"EmptyNames",
-     {Add("", 0, 1), Beg("r"), Add("", 2, 1), End("r", 0)},
-     Lines({heading, "  1 '/'           0   3   0   2   0", "  2 ''            0   1   0   0   3",
-            "  3 'r'           1   2   0   4   0", "  4 ''            1   2   2   0   0", "S /.", "A /.r.[0]",
-            "A /.r.[1]"})},
-    {"ArrayOfOneElement",
-     {Add("x", 1, 2)},
-     Lines({heading, "  1 '/'           0   2   0   2   0", "  2 'x'           0   2   1   0   0",
-            "A /.x[0]"})},
-    {"RecordsWithoutMembers",
-     {Beg("r"), End("r", 0), Beg("q"), End("q", 3), Add("z", 0, 0), Add("y", 0, 1)},
-     Lines({heading, "  1 '/'           0   1   0   2   0", "  2 'r'           0   0   0   0   3",
-            "  3 'q'           0   0   3   0   4", "  4 'z'           0   0   0   0   5",
-            "  5 'y'           0   1   0   0   0", "S /.r", "A /.q[0]", "A /.q[1]", "A /.q[2]", "S /.z",
-            "S /.y"})},
-    {"ArraysMultiply",
-     {Add("a", 0, 1), Beg("o"), Add("f", 2, 1), End("o", 2), Add("z", 0, 1)},
-     Lines({heading, "  1 '/'           0   6   0   2   0", "  2 'a'           0   1   0   0   3",
-            "  3 'o'           1   4   2   4   5", "  4 'f'           1   2   2   0   0",
-            "  5 'z'           5   1   0   0   0", "S /.a", "A /.o[0].f[0]", "A /.o[0].f[1]", "A /.o[1].f[0]",
-            "A /.o[1].f[1]", "S /.z"})},
-    {"LengthOfFiveColumns",
-     {Add("big", 0, 32768)},
-     Lines({heading, "  1 '/'           032768   0   2   0", "  2 'big'         032768   0   0   0",
-            "S /.big"})},
-};
-
-void PrintTo(const Listing& l, std::ostream* os) { *os << l.name; }
-
-class Listed : public testing::TestWithParam<Listing> {};
-
-TEST_P(Listed, ShowDefThenShow) {
-  Build(GetParam().steps);
-  EXPECT_EQ(Listings(), GetParam().out);
-}
-
-INSTANTIATE_TEST_SUITE_P(Layout, Listed, testing::ValuesIn(listings),
-                         [](const testing::TestParamInfo<Listing>& i) { return i.param.name; });
-
-// Without a root there is no tree: the heading alone, and no path.
-TEST(Listing, NoTree) {
-  Fenwold::InitState();
-  Fenwold::root = nullptr;
-  EXPECT_EQ(Listings(), Lines({heading}));
-  Fenwold::InitState();
-}
-
-TEST(Listing, ThreeDigitDescriptorNumbers) {
-  Build(Fields(100));
-  const std::string out = Capture(Fenwold::ShowDef);
-  EXPECT_EQ(out.substr(0, 74), Lines({heading, "  1 '/'           0 100   0   2   0"}));
-  const std::string last = Lines({
-      " 99 'd99'        97   1   0   0 100",
-      "100 'd100'       98   1   0   0 101",
-      "101 'd101'       99   1   0   0   0",
-  });
-  ASSERT_GE(out.size(), last.size());
-  EXPECT_EQ(out.substr(out.size() - last.size()), last);
-  EXPECT_EQ(out.size(), 102 * 37U);
-}
-
-TEST(Listing, PathOf256CharactersAndNoMore) {
-  Steps s = Steps(28, Beg("abcdefgh"));
-  s.push_back(Add("ab", 0, 1));   // "/", 28 times ".abcdefgh", ".ab": 256 characters
-  s.push_back(Add("abc", 0, 1));  // one more
-  s.insert(s.end(), 28, End("abcdefgh", 0));
-  std::string path = "/";
-  for (int k = 0; k < 28; ++k) path += ".abcdefgh";
-  path += ".ab";
-  ASSERT_EQ(path.size(), 256U);
-  const TestKit::Run r = TestKit::RunChild([&] {
-    Lib3::Init();
-    Build(s);
-    Fenwold::Show();
-  });
-  EXPECT_EQ(r.out, "S " + path + "\r\n");
-  EXPECT_EQ(r.err, "Show: String exhausted\r\n");
-  EXPECT_EQ(r.status, 255);
+  ASSERT_EQ(o, TestKit::Completed(""));
+  ASSERT_EQ(Fenwold::cnt, 5);
+  const char* const names[] = {"/", "_r", "a_1", "_", "z__"};
+  for (std::uint8_t k = 1; k <= 5; ++k) EXPECT_EQ(Name(*Fenwold::arr[k]), names[k - 1]);
+  EXPECT_TRUE(Fenwold::Match(*Fenwold::arr[4], "_"));
+  EXPECT_EQ(Fenwold::arr[5]->ofs, 3U);
+  EXPECT_EQ(Fenwold::len, 5U);
 }
 
 }  // namespace
