@@ -17,8 +17,10 @@ using Fenwold::TRecDesc;
 using TestKit::Add;
 using TestKit::Beg;
 using TestKit::Build;
+using TestKit::Completed;
 using TestKit::End;
 using TestKit::Fields;
+using TestKit::InProcess;
 using TestKit::Steps;
 
 // n records, each open inside the one before, all named r.
@@ -26,7 +28,7 @@ Steps Nested(std::uint32_t n) { return Steps(n, Beg("r")); }
 
 // Puts garbage into the record image so that the next Build must clear it.
 void Spoil() {
-  Build({Add("x", 0, Fenwold::maxImage)});
+  ASSERT_EQ(Build({Add("x", 0, Fenwold::maxImage)}), Completed(""));
   std::memset(Fenwold::buf, 0xAA, Fenwold::len);
 }
 
@@ -35,7 +37,7 @@ std::string Name(const TRecDesc& r) { return std::string(r.str, Types::Length(r.
 // ---- Descriptor table ----
 
 TEST(Table, InitStateHoldsTheRootAlone) {
-  Build({Beg("tel"), Add("a", 0, 3), End("tel", 2)});
+  ASSERT_EQ(Build({Beg("tel"), Add("a", 0, 3), End("tel", 2)}), Completed(""));
   ASSERT_EQ(Fenwold::len, 6U);
   Fenwold::InitState();
   ASSERT_EQ(Fenwold::cnt, 1);
@@ -67,8 +69,7 @@ TEST(Table, BuiltInLayout) {
       {10, "bla", 32, 4, 2, 0, 0},
   };
   Spoil();
-  Fenwold::InitState();
-  Fenwold::Build();
+  ASSERT_EQ(Build(), Completed(""));
   ASSERT_EQ(Fenwold::cnt, 10);
   for (const Row& w : rows) {
     const TRecDesc& r = *Fenwold::arr[w.idx];
@@ -88,11 +89,18 @@ TEST(Table, BuiltInLayout) {
 }
 
 TEST(Table, NewStoresAtMostEightCharactersOnAClearedDescriptor) {
-  Build({Beg("tel"), Add("a", 3, 7), End("tel", 2)});
-  Fenwold::InitState();
-  const TRecDesc& ten = *Fenwold::New("abcdefghij");
-  const TRecDesc& eight = *Fenwold::New("ABCDEFGH");
-  const TRecDesc& none = *Fenwold::New("");
+  ASSERT_EQ(Build({Beg("tel"), Add("a", 3, 7), End("tel", 2)}), Completed(""));
+  const TRecDesc* made[3] = {};
+  ASSERT_EQ(InProcess([&] {
+              Fenwold::InitState();
+              made[0] = Fenwold::New("abcdefghij");
+              made[1] = Fenwold::New("ABCDEFGH");
+              made[2] = Fenwold::New("");
+            }),
+            Completed(""));
+  const TRecDesc& ten = *made[0];
+  const TRecDesc& eight = *made[1];
+  const TRecDesc& none = *made[2];
   EXPECT_EQ(std::string(ten.str, 8), "abcdefgh");
   EXPECT_EQ(std::string(eight.str, 8), "ABCDEFGH");
   EXPECT_EQ(std::string(none.str, 8), std::string(8, '\0'));
@@ -108,10 +116,17 @@ TEST(Table, NewStoresAtMostEightCharactersOnAClearedDescriptor) {
 }
 
 TEST(Table, NameMatching) {
-  Fenwold::InitState();
-  const TRecDesc& ten = *Fenwold::New("abcdefghij");
-  const TRecDesc& ab = *Fenwold::New("ab");
-  const TRecDesc& none = *Fenwold::New("");
+  const TRecDesc* made[3] = {};
+  ASSERT_EQ(InProcess([&] {
+              Fenwold::InitState();
+              made[0] = Fenwold::New("abcdefghij");
+              made[1] = Fenwold::New("ab");
+              made[2] = Fenwold::New("");
+            }),
+            Completed(""));
+  const TRecDesc& ten = *made[0];
+  const TRecDesc& ab = *made[1];
+  const TRecDesc& none = *made[2];
   const char unterminated[] = {'a', 'b'};
   EXPECT_FALSE(Fenwold::Match(ten, "abcdefghij"));
   EXPECT_FALSE(Fenwold::Match(ten, "abcdefghi"));
@@ -154,23 +169,24 @@ TEST(Table, CharacterClasses) {
 // ---- Builder ----
 
 TEST(Builder, LimitsAreReachable) {
-  Build(Fields(127));
+  ASSERT_EQ(Build(Fields(127)), Completed(""));
   EXPECT_EQ(Fenwold::cnt, 128);
   EXPECT_EQ(Fenwold::len, 127U);
 
   Steps deep = Nested(64);
   deep.insert(deep.end(), 64, End("r", 0));
-  Build(deep);
+  ASSERT_EQ(Build(deep), Completed(""));
   EXPECT_EQ(Fenwold::cnt, 65);
 
-  Build({Beg("r"), Add("a", 0, 1), End("r", 0x7FFF), Add("b", 0, 0), Add("c", 1, 1)});
+  ASSERT_EQ(Build({Beg("r"), Add("a", 0, 1), End("r", 0x7FFF), Add("b", 0, 0), Add("c", 1, 1)}),
+            Completed(""));
   ASSERT_EQ(Fenwold::len, 32768U);
   EXPECT_EQ(Fenwold::arr[3]->ofs, 0U);
   EXPECT_EQ(Fenwold::arr[4]->ofs, 0x7FFFU);
   EXPECT_EQ(Fenwold::arr[5]->ofs, 0x7FFFU);
 
   Spoil();
-  Build({Add("x", 0, 32768)});
+  ASSERT_EQ(Build({Add("x", 0, 32768)}), Completed(""));
   ASSERT_EQ(Fenwold::len, 32768U);
   const std::string image(reinterpret_cast<const char*>(Fenwold::buf), Fenwold::len);
   EXPECT_EQ(image, std::string(32768, '\0'));
@@ -261,17 +277,15 @@ std::vector<Failure> Failures() {
 TEST(Builder, EveryErrorEndsTheRunWithItsLine) {
   for (const Failure& f : Failures()) {
     SCOPED_TRACE(f.name);
-    EXPECT_EQ(TestKit::InProcess([&] { Build(f.steps); }), TestKit::Ended("", f.err));
+    EXPECT_EQ(Build(f.steps), TestKit::Ended("", f.err));
   }
 }
 
 // "_" counts as a letter in a name, first or later, for records and fields
 // alike; the names are stored and found as given.
 TEST(Builder, NamesMayHoldUnderscores) {
-  const TestKit::Outcome o = TestKit::InProcess([] {
-    Build({Beg("_r"), Add("a_1", 0, 1), Add("_", 2, 1), End("_r", 0), Add("z__", 0, 2)});
-  });
-  ASSERT_EQ(o, TestKit::Completed(""));
+  ASSERT_EQ(Build({Beg("_r"), Add("a_1", 0, 1), Add("_", 2, 1), End("_r", 0), Add("z__", 0, 2)}),
+            Completed(""));
   ASSERT_EQ(Fenwold::cnt, 5);
   const char* const names[] = {"/", "_r", "a_1", "_", "z__"};
   for (std::uint8_t k = 1; k <= 5; ++k) EXPECT_EQ(Name(*Fenwold::arr[k]), names[k - 1]);

@@ -31,8 +31,7 @@ TestKit::Outcome Listings() {
 }
 
 TEST(Listing, BuiltInLayout) {
-  Fenwold::InitState();
-  Fenwold::Build();
+  ASSERT_EQ(Build(), Completed(""));
   EXPECT_EQ(Listings(), Completed(TestKit::NormalRun()));
 }
 
@@ -86,7 +85,7 @@ void PrintTo(const Listing& l, std::ostream* os) { *os << l.name; }
 class Listed : public testing::TestWithParam<Listing> {};
 
 TEST_P(Listed, ShowDefThenShow) {
-  Build(GetParam().steps);
+  ASSERT_EQ(Build(GetParam().steps), Completed(""));
   EXPECT_EQ(Listings(), Completed(GetParam().out));
 }
 
@@ -96,14 +95,14 @@ INSTANTIATE_TEST_SUITE_P(Layout, Listed, testing::ValuesIn(listings),
 // A layout built again lists the new table alone: nothing of a larger one
 // before it shows.
 TEST(Listing, ANewLayoutShowsNothingOfTheLast) {
-  Build(Fields(20));
-  Build({Add("x", 0, 1)});
+  ASSERT_EQ(Build(Fields(20)), Completed(""));
+  ASSERT_EQ(Build({Add("x", 0, 1)}), Completed(""));
   EXPECT_EQ(Listings(), Completed(Lines({heading, "  1 '/'           0   1   0   2   0",
                                          "  2 'x'           0   1   0   0   0", "S /.x"})));
 }
 
 TEST(Listing, ThreeDigitDescriptorNumbers) {
-  Build(Fields(100));
+  ASSERT_EQ(Build(Fields(100)), Completed(""));
   const TestKit::Outcome o = InProcess(Fenwold::ShowDef);
   ASSERT_TRUE(o.completed) << o.err;
   const std::string& out = o.out;
@@ -127,7 +126,7 @@ TEST(Listing, PathOf256CharactersAndNoMore) {
   for (int k = 0; k < 28; ++k) path += ".abcdefgh";
   path += ".ab";
   ASSERT_EQ(path.size(), 256U);
-  Build(s);
+  ASSERT_EQ(Build(s), Completed(""));
   EXPECT_EQ(InProcess(Fenwold::Show), TestKit::Ended("S " + path + "\r\n", "Show: String exhausted"));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Fenwold.h"
+#include "Harness.h"
 
 namespace TestKit {
 
@@ -33,10 +34,20 @@ inline Steps Fields(std::uint32_t n) {
   return s;
 }
 
-// The table cleared and the layout of the steps built.
-inline void Build(const Steps& s) {
-  Fenwold::InitState();
-  Fenwold::Build(s);
+// The table cleared and the layout of the steps built, in the harness.
+inline Outcome Build(const Steps& s) {
+  return InProcess([&] {
+    Fenwold::InitState();
+    Fenwold::Build(s);
+  });
+}
+
+// The same with the program's own layout.
+inline Outcome Build() {
+  return InProcess([] {
+    Fenwold::InitState();
+    Fenwold::Build();
+  });
 }
 
 }  // namespace TestKit
