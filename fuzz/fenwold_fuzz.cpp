@@ -53,12 +53,9 @@ struct TFatal {};
 
 [[noreturn]] void Unwind() { throw TFatal{}; }
 
-constexpr string_view leafPaths =
-    "S /.tel.a\r\nS /.tel.b.c\r\nS /.tel.d\r\n"
-    "S /.tel.e[0].f\r\nS /.tel.e[1].f\r\nS /.tel.e[2].f\r\nS /.tel.e[3].f\r\n"
-    "S /.tel.e[4].f\r\nS /.tel.e[5].f\r\nS /.tel.e[6].f\r\nS /.tel.e[7].f\r\n"
-    "S /.tel.e[8].f\r\nS /.tel.e[9].f\r\nS /.tel.e[10].f\r\nS /.tel.e[11].f\r\n"
-    "S /.tel.e0\r\nA /.bla[0]\r\nA /.bla[1]\r\n";
+// The leaf listing of the built-in layout, as the tests keep it; read once.
+char leafBuf[1024];
+string_view leafPaths;
 
 constexpr string_view scnrTexts[] = {
     "Invalid character",
@@ -341,9 +338,20 @@ std::uint32_t Hash(string_view s) {
   return h;
 }
 
+// Reads the expected leaf listing; without it nothing can be judged.
+void ReadLeafPaths() {
+  std::FILE* f = std::fopen(FENWOLD_LEAF_PATHS, "rb");
+  if (f == nullptr) Fail("cannot open " FENWOLD_LEAF_PATHS);
+  const std::size_t n = std::fread(leafBuf, 1, sizeof leafBuf, f);
+  std::fclose(f);
+  if (n == 0 || n == sizeof leafBuf) Fail("no leaf listing in " FENWOLD_LEAF_PATHS);
+  leafPaths = string_view(leafBuf, n);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ReadLeafPaths();
   out = fmemopen(outBuf, sizeof outBuf, "w");
   err = fmemopen(errBuf, sizeof errBuf, "w");
   if (out == nullptr || err == nullptr) Fail("fmemopen failed");

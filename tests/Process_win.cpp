@@ -1,17 +1,10 @@
-// Runs of the program and of child code on Windows: CreateProcess, and for a
-// child this test binary run again on the running test.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <io.h>
-#include <sys/stat.h>
+// A program in a process of its own on Windows: CreateProcess and waiting,
+// written once for every black-box test.
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
-#include "FIOStd.h"
 #include "Support.h"
 
 namespace TestKit {
@@ -73,21 +66,36 @@ std::string Drain(HANDLE h) {
   return s;
 }
 
-// Starts the command line in dir (none: this process's) with its standard
-// streams where into says, inside io, and waits for its end.
-Run Start(const TempDir& io, std::wstring line, const wchar_t* dir, Into into) {
-  const bool piped = into == Into::pipe || into == Into::onePipe;
-  const bool together = into == Into::oneFile || into == Into::onePipe;
-  Handle in(Create("NUL", GENERIC_READ, OPEN_EXISTING));
-  Handle read;
-  Handle out;
-  if (piped) {
-    if (!CreatePipe(read.Put(), out.Put(), &inherited, 0)) throw std::runtime_error("CreatePipe failed");
-    SetHandleInformation(read.Get(), HANDLE_FLAG_INHERIT, 0);
-  } else {
-    *out.Put() = Create(io / "stdout", GENERIC_WRITE, CREATE_ALWAYS);
+}  // namespace
+
+struct Child::State {
+  TempDir io;
+  Handle process;
+  Handle reader;  // this end of a piped output
+  bool waited = false;
+  Run run{};
+};
+
+// Starts the command line in dir with its standard channels as s says: a
+// file of its own or a pipe for standard output, a file of its own or the
+// same for standard error; standard input is NUL.
+Child::Child(const std::string& dir, std::vector<std::string> argv, const Setup& s) : s_(new State) {
+  if (s.inClosed || (s.out != To::file && s.out != To::pipe) || (s.err != To::file && s.err != To::out)) {
+    throw std::runtime_error("no such channel on Windows");
   }
-  Handle err(together ? INVALID_HANDLE_VALUE : Create(io / "stderr", GENERIC_WRITE, CREATE_ALWAYS));
+  std::wstring line;
+  for (const std::string& a : argv) line += (line.empty() ? L"" : L" ") + Quoted(fs::path(a).wstring());
+  Handle in(Create("NUL", GENERIC_READ, OPEN_EXISTING));
+  Handle out;
+  if (s.out == To::pipe) {
+    if (!CreatePipe(s_->reader.Put(), out.Put(), &inherited, 0))
+      throw std::runtime_error("CreatePipe failed");
+    SetHandleInformation(s_->reader.Get(), HANDLE_FLAG_INHERIT, 0);
+  } else {
+    *out.Put() = Create(s_->io / "stdout", GENERIC_WRITE, CREATE_ALWAYS);
+  }
+  const bool together = s.err == To::out;
+  Handle err(together ? INVALID_HANDLE_VALUE : Create(s_->io / "stderr", GENERIC_WRITE, CREATE_ALWAYS));
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
@@ -95,138 +103,45 @@ Run Start(const TempDir& io, std::wstring line, const wchar_t* dir, Into into) {
   si.hStdOutput = out.Get();
   si.hStdError = together ? out.Get() : err.Get();
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir, &si, &pi)) {
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, fs::path(dir).c_str(), &si,
+                      &pi)) {
     throw std::runtime_error("CreateProcess failed: " + std::to_string(GetLastError()));
   }
-  Handle process(pi.hProcess);
-  Handle thread(pi.hThread);
+  *s_->process.Put() = pi.hProcess;
+  CloseHandle(pi.hThread);
   // Only the child holds the writing ends now: the pipe ends with it.
-  out.Close();
-  err.Close();
-  const std::string text = piped ? Drain(read.Get()) : "";
-  WaitForSingleObject(process.Get(), INFINITE);
+}
+
+Child::~Child() {
+  if (!s_->waited) Wait();
+}
+
+long Child::Id() const { return static_cast<long>(GetProcessId(s_->process.Get())); }
+
+std::string Child::ReadLine() {
+  std::string s;
+  char c = '\0';
+  DWORD n = 0;
+  while (s_->reader.Get() != INVALID_HANDLE_VALUE && c != '\n' &&
+         ReadFile(s_->reader.Get(), &c, 1, &n, nullptr) && n == 1) {
+    s += c;
+  }
+  return s;
+}
+
+void Child::CloseReader() { s_->reader.Close(); }
+
+Run Child::Wait() {
+  if (s_->waited) return s_->run;
+  const bool piped = s_->reader.Get() != INVALID_HANDLE_VALUE;
+  const std::string text = piped ? Drain(s_->reader.Get()) : "";
+  CloseReader();
+  WaitForSingleObject(s_->process.Get(), INFINITE);
   DWORD code = 0;
-  GetExitCodeProcess(process.Get(), &code);
-  return Run{static_cast<int>(code), piped ? text : Slurp(io / "stdout"), Slurp(io / "stderr")};
-}
-
-// The child's part of RunChild: FENWOLD_CHILD names the call of the test
-// that is the child's ("k|stdout|stderr").
-struct TChild {
-  bool active = false;
-  unsigned k = 0;
-  std::string out;
-  std::string err;
-};
-
-const TChild child = [] {
-  TChild c;
-  const char* v = std::getenv("FENWOLD_CHILD");
-  if (v == nullptr) return c;
-  const std::string s = v;
-  const std::size_t a = s.find('|');
-  const std::size_t b = s.find('|', a + 1);
-  if (a == std::string::npos || b == std::string::npos) return c;
-  c.active = true;
-  c.k = static_cast<unsigned>(std::stoul(s.substr(0, a)));
-  c.out = s.substr(a + 1, b - a - 1);
-  c.err = s.substr(b + 1);
-  return c;
-}();
-
-// The number of RunChild calls that the running test has made.
-class TCalls : public testing::EmptyTestEventListener {
- public:
-  unsigned n = 0;
-  void OnTestStart(const testing::TestInfo&) override { n = 0; }
-};
-
-TCalls* const calls = [] {
-  auto* c = new TCalls;
-  testing::UnitTest::GetInstance()->listeners().Append(c);  // the listeners own it
-  return c;
-}();
-
-// Points the standard stream fd, and its Windows handle, at a new file.
-void PointAt(int fd, DWORD std, const std::string& path) {
-  const int f =
-      _wopen(fs::path(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (f < 0 || _dup2(f, fd) != 0) std::_Exit(200);
-  _close(f);
-  SetStdHandle(std, reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
-}
-
-[[noreturn]] void BeChild(const std::function<void()>& f) {
-  std::fflush(nullptr);
-  PointAt(1, STD_OUTPUT_HANDLE, child.out);
-  PointAt(2, STD_ERROR_HANDLE, child.err);
-  FIOStd::Init();
-  FIOStd::out = stdout;
-  FIOStd::err = stderr;
-  f();
-  std::exit(0);
-}
-
-std::wstring Self() {
-  std::wstring b(32768, L'\0');
-  const DWORD n = GetModuleFileNameW(nullptr, b.data(), static_cast<DWORD>(b.size()));
-  if (n == 0 || n == b.size()) throw std::runtime_error("GetModuleFileName failed");
-  b.resize(n);
-  return b;
-}
-
-// Sets an environment variable of this process, which children inherit,
-// until the object goes.
-class TSetEnv {
- public:
-  TSetEnv(const wchar_t* name, const std::wstring& value) : name_(name) {
-    const DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
-    had_ = n > 0;
-    if (had_) {
-      old_.resize(n);
-      old_.resize(GetEnvironmentVariableW(name, old_.data(), n));
-    }
-    if (!SetEnvironmentVariableW(name, value.c_str()))
-      throw std::runtime_error("SetEnvironmentVariable failed");
-  }
-  ~TSetEnv() { SetEnvironmentVariableW(name_, had_ ? old_.c_str() : nullptr); }
-  TSetEnv(const TSetEnv&) = delete;
-  TSetEnv& operator=(const TSetEnv&) = delete;
-
- private:
-  const wchar_t* name_;
-  bool had_;
-  std::wstring old_;
-};
-
-}  // namespace
-
-Run RunCommand(const std::string& dir, std::vector<std::string> argv, Into into) {
-  std::wstring line;
-  for (const std::string& a : argv) line += (line.empty() ? L"" : L" ") + Quoted(fs::path(a).wstring());
-  TempDir io;
-  return Start(io, line, fs::path(dir).c_str(), into);
-}
-
-Run RunChild(const std::function<void()>& f) {
-  const unsigned k = calls->n++;
-  if (child.active) {
-    if (k == child.k) BeChild(f);
-    return Run{-1, "", ""};
-  }
-  const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-  const std::string name = std::string(t->test_suite_name()) + "." + t->name();
-  TempDir io;
-  const std::wstring line = Quoted(Self()) + L" " + Quoted(fs::path("--gtest_filter=" + name).wstring());
-  // What the child writes before the call goes to files of its own, and so
-  // do its temporary folders: io holds them all and goes with them.
-  const std::wstring tmp = fs::path(io.Path()).wstring();
-  const TSetEnv call(L"FENWOLD_CHILD",
-                     fs::path(std::to_string(k) + "|" + (io / "out") + "|" + (io / "err")).wstring());
-  const TSetEnv tmpDir(L"TMP", tmp);
-  const TSetEnv tempDir(L"TEMP", tmp);
-  const Run log = Start(io, line, nullptr, Into::files);
-  return Run{log.status, Slurp(io / "out"), Slurp(io / "err")};
+  GetExitCodeProcess(s_->process.Get(), &code);
+  s_->waited = true;
+  s_->run = Run{static_cast<int>(code), piped ? text : Slurp(s_->io / "stdout"), Slurp(s_->io / "stderr")};
+  return s_->run;
 }
 
 }  // namespace TestKit

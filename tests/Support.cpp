@@ -10,9 +10,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "FIOStd.h"
-#include "Scnr.h"
-
 namespace TestKit {
 
 namespace fs = std::filesystem;
@@ -22,6 +19,40 @@ std::string Slurp(const std::string& path) {
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+std::string Source(std::string_view path) { return (fs::path(FENWOLD_SOURCE) / path).string(); }
+
+namespace {
+
+// A file of tests/expected; one that is missing or empty stops the test.
+std::string Expected(const char* name) {
+  const std::string path = Source("tests/expected/") + name;
+  std::string s = Slurp(path);
+  if (s.empty()) throw std::runtime_error("no expected text in " + path);
+  return s;
+}
+
+}  // namespace
+
+const std::string& LayoutTable() {
+  static const std::string s = Expected("layout-table.out");
+  return s;
+}
+
+const std::string& LeafPaths() {
+  static const std::string s = Expected("leaf-paths.out");
+  return s;
+}
+
+const std::string& NormalRun() {
+  static const std::string s = LayoutTable() + LeafPaths();
+  return s;
+}
+
+void PrintTo(const Run& r, std::ostream* os) {
+  *os << "status " << r.status << ", out " << testing::PrintToString(r.out) << ", err "
+      << testing::PrintToString(r.err);
 }
 
 TempDir::TempDir() {
@@ -37,7 +68,7 @@ TempDir::TempDir() {
       return;
     }
   }
-  throw std::runtime_error("no fresh temporary directory in " + base.string());
+  throw std::runtime_error("no fresh temporary folder in " + base.string());
 }
 
 TempDir::~TempDir() {
@@ -66,37 +97,15 @@ std::vector<std::string> Program() {
   return argv;
 }
 
-Run RunProgram(const std::string& dir, std::initializer_list<std::string> args, Into into) {
+Run RunCommand(const std::string& dir, std::vector<std::string> argv, const Setup& s) {
+  Child c(dir, std::move(argv), s);
+  return c.Wait();
+}
+
+Run RunProgram(const std::string& dir, std::initializer_list<std::string> args, const Setup& s) {
   std::vector<std::string> argv = Program();
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunCommand(dir, std::move(argv), into);
-}
-
-void ExpectRun(std::string_view input, const std::string& out, const std::string& err) {
-  TempDir dir;
-  dir.Write("input.txt", input);
-  const Run r = RunProgram(dir.Path());
-  EXPECT_EQ(r.out, out);
-  EXPECT_EQ(r.err, err);
-  EXPECT_EQ(r.status, 255);
-}
-
-void ReleaseInput() {
-  static const char example[] = FENWOLD_EXAMPLE;
-  Scnr::Open(example);
-}
-
-std::string Capture(const std::function<void()>& f) {
-  FIOStd::Init();
-  TempDir dir;
-  std::FILE* t = std::fopen((dir / "out").c_str(), "w+b");
-  if (t == nullptr) throw std::runtime_error("cannot make " + dir / "out");
-  std::FILE* saved = FIOStd::out;
-  FIOStd::out = t;
-  f();
-  FIOStd::out = saved;
-  std::fclose(t);
-  return Slurp(dir / "out");
+  return RunCommand(dir, std::move(argv), s);
 }
 
 }  // namespace TestKit

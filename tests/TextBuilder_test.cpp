@@ -184,9 +184,7 @@ TEST(SO, CardToStrInEveryBase) {
       {0, 10, 3, "0\0#"s},
       {4294967295U, 10, 16, "4294967295\0#####"s},
       {4294967295U, 2, 33, std::string(32, '1') + "\0"s},
-      {12345, 10, 5, "12345"s},                  // exactly full: no terminator
-      {12345, 10, 3, "123"s},                    // too short: the last digits are dropped
-      {7, 1, 33, std::string(32, '0') + "\0"s},  // no base: stops after 32 digits
+      {12345, 10, 5, "12345"s},  // exactly full: no terminator
   };
   for (const Digits& k : numbers) {
     SCOPED_TRACE(std::to_string(k.x) + " in base " + std::to_string(k.b));
@@ -194,6 +192,24 @@ TEST(SO, CardToStrInEveryBase) {
     std::memset(a, untouched, sizeof a);
     SO::CardToStr(k.x, a, k.m, k.b);
     EXPECT_EQ(std::string(a, k.m), k.bytes);
+    EXPECT_EQ(std::string(a + k.m, sizeof a - k.m), std::string(sizeof a - k.m, untouched));
+  }
+}
+
+// An array too short for the digits and a base below 2 are no use that the
+// program makes, and what they give is open; but they still end, and write
+// nothing outside the m characters they are given.
+TEST(SO, CardToStrStaysInsideItsArray) {
+  const Digits misuses[] = {
+      {12345, 10, 3, ""},
+      {4294967295U, 2, 1, ""},
+      {7, 1, 33, ""},
+  };
+  for (const Digits& k : misuses) {
+    SCOPED_TRACE(std::to_string(k.x) + " in base " + std::to_string(k.b) + " into " + std::to_string(k.m));
+    char a[40];
+    std::memset(a, untouched, sizeof a);
+    SO::CardToStr(k.x, a, k.m, k.b);
     EXPECT_EQ(std::string(a + k.m, sizeof a - k.m), std::string(sizeof a - k.m, untouched));
   }
 }

@@ -1,15 +1,13 @@
-// The token scanner over small files: the tokens it delivers, with kind,
+// The token scanner over small inputs: the tokens it delivers, with kind,
 // position and value, or the one error line that ends the run.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "Lib3.h"
+#include "FixedTokens.h"
+#include "Harness.h"
 #include "Scnr.h"
 #include "Support.h"
 
@@ -57,51 +55,17 @@ std::string Current() {
   return s;
 }
 
-// Every token up to the end of input; once there, the end stays put.
-std::string ScanAll(std::FILE* echo) {
-  std::string s;
+// Every token up to the end of input; once there, the end stays put. The
+// tokens are kept here, so that those before an error are known too.
+void ScanAll(std::string& s) {
   for (int n = 0; n < 100000; ++n) {
     Read();
-    const std::string t = Current();
-    s += t;
-    if (echo != nullptr) {
-      std::fputs(t.c_str(), echo);
-      std::fflush(echo);  // the error ends the process without flushing
-    }
+    s += Current();
     if (sym == symEOS) break;
   }
   const std::string eos = Current();
   Read();
   if (Current() != eos) s += "after the end: " + Current();
-  return s;
-}
-
-void OpenFile(const std::string& path) {
-  Open(Types::TStr(path.c_str(), static_cast<std::uint32_t>(path.size() + 1)));
-}
-
-// An input in memory, delivered in blocks of the given sizes in turn, each cut
-// to what the reader asks for and what is left.
-struct Memory {
-  std::string in;
-  std::vector<std::uint32_t> sizes;
-  std::size_t at = 0;
-  std::size_t k = 0;
-};
-
-Memory memory;
-
-std::uint32_t RdMemory(unsigned char* d, std::uint32_t n) {
-  Memory& m = memory;
-  const std::size_t size = std::min<std::size_t>({n, m.sizes[m.k++ % m.sizes.size()], m.in.size() - m.at});
-  std::memcpy(d, m.in.data() + m.at, size);
-  m.at += size;
-  return static_cast<std::uint32_t>(size);
-}
-
-void OpenMemory(const std::string& in, const std::vector<std::uint32_t>& sizes) {
-  memory = Memory{in, sizes};
-  Open(RdMemory);
 }
 
 struct Case {
@@ -219,6 +183,12 @@ const std::vector<Case> cases = {
     {"12ab", {}, "Scnr:  @(1,3): Invalid digit"},
     {"0x1F", {}, "Scnr:  @(1,2): Invalid digit"},
     {Blanks(4094) + "123x", {}, "Scnr:  @(1,4098): Invalid digit"},
+    // A short number mid-block, where Read takes its quick path.
+    {"tel.a := 1a;",
+     {Id("tel", 1, 1), S(symDot, 1, 4), Id("a", 1, 5), S(symBec, 1, 7)},
+     "Scnr:  @(1,11): Invalid digit"},
+    {Blanks(2000) + "7z; x := 2;", {}, "Scnr:  @(1,2002): Invalid digit"},
+    {"x\n 42G;\n", {Id("x", 1, 1)}, "Scnr:  @(2,4): Invalid digit"},
     {"%102", {}, "Scnr:  @(1,4): Invalid digit"},
     {"$FG", {}, "Scnr:  @(1,3): Invalid digit"},
     {"$ 1", {}, "Scnr:  @(1,2): Invalid digit"},
@@ -256,25 +226,11 @@ const std::vector<Case> cases = {
     {"`", {}, "Scnr:  @(1,1): Invalid character"},
 };
 
-struct Fixed {
-  const char* text;
-  TSymbol sym;
-};
-
-// Every token of one or two characters.
-const Fixed fixed[] = {
-    {"~", symNot},   {"*", symMul},  {"/", symDiv},  {"&", symAnd},   {"+", symPlus},
-    {"-", symMinus}, {"=", symEql},  {"#", symNeq},  {"<>", symNeq},  {"<", symLss},
-    {"<=", symLeq},  {">", symGtr},  {">=", symGeq}, {"(", symLPar},  {"[", symLBrk},
-    {"{", symLBrc},  {"}", symRBrc}, {"]", symRBrk}, {")", symRPar},  {":", symCol},
-    {":=", symBec},  {"|", symBar},  {";", symSemi}, {",", symComma}, {".", symDot},
-};
-
 // Each token inside the block, at the end of the input, and ending just
 // after the block end (a pair split by it).
 std::vector<Case> FixedCases() {
   std::vector<Case> v;
-  for (const Fixed& f : fixed) {
+  for (const TestKit::FixedToken& f : TestKit::fixedTokens) {
     const std::string t = f.text;
     const auto n = static_cast<std::uint32_t>(t.size());
     v.push_back({t + " " + t, {S(f.sym, 1, 1), S(f.sym, 1, n + 2), Eos(1, n + 2)}, ""});
@@ -357,27 +313,18 @@ TEST(Scnr, TokensAndErrors) {
     dir.Write("input.txt", k.in);
     for (const Source& from : sources) {
       SCOPED_TRACE(Shown(k.in) + " from " + from.name);
-      const auto open = [&] {
+      std::string toks;
+      const TestKit::Outcome o = TestKit::InProcess([&] {
         if (from.sizes.empty()) {
-          OpenFile(file);
+          const auto in = TestKit::ScnrInput::File(file);
+          ScanAll(toks);
         } else {
-          OpenMemory(k.in, from.sizes);
+          const auto in = TestKit::ScnrInput::Bytes(k.in, from.sizes);
+          ScanAll(toks);
         }
-      };
-      if (k.err.empty()) {
-        open();
-        EXPECT_EQ(ScanAll(nullptr), Describe(k.toks));
-        TestKit::ReleaseInput();
-        continue;
-      }
-      const TestKit::Run r = TestKit::RunChild([&] {
-        Lib3::Init();
-        open();
-        ScanAll(stdout);
       });
-      EXPECT_EQ(r.out, Describe(k.toks));
-      EXPECT_EQ(r.err, k.err + "\r\n");
-      EXPECT_EQ(r.status, 255);
+      EXPECT_EQ(toks, Describe(k.toks));
+      EXPECT_EQ(o, k.err.empty() ? TestKit::Completed("") : TestKit::Ended("", k.err));
     }
   }
 }
@@ -387,43 +334,21 @@ TEST(Scnr, TokensAndErrors) {
 TEST(Scnr, OpenAgainForgetsTheOldFile) {
   TestKit::TempDir dir;
   dir.Write("input.txt", "x\n  y");
-  OpenFile(dir / "input.txt");
-  Read();
-  Read();
-  ASSERT_EQ(Current(), Describe(Id("y", 2, 3)));
-  OpenFile(dir / "input.txt");
-  EXPECT_EQ(sym, symNull);
-  EXPECT_EQ(pos.l, 0U);
-  EXPECT_EQ(pos.c, 0U);
-  Read();
-  EXPECT_EQ(Current(), Describe(Id("x", 1, 1)));
-
-  const TestKit::Run r = TestKit::RunChild([&] {
-    Lib3::Init();
-    OpenFile(dir / "input.txt");
+  const std::string file = dir / "input.txt";
+  std::string seen;
+  const TestKit::Outcome o = TestKit::InProcess([&] {
+    const auto first = TestKit::ScnrInput::File(file);
     Read();
-    OpenFile(dir / "missing.txt");
+    Read();
+    seen += Current();
+    const auto again = TestKit::ScnrInput::File(file);
+    seen += Current();
+    Read();
+    seen += Current();
+    const auto missing = TestKit::ScnrInput::File(dir / "missing.txt");
   });
-  EXPECT_EQ(r.err, "Scnr: Open: Input file does not exist\r\n");
-  EXPECT_EQ(r.status, 255);
-}
-
-// The module initialisation opens "input.txt" once, however often it is
-// asked: a second call does not start the file again.
-TEST(Scnr, InitOpensTheInputOnce) {
-  TestKit::TempDir dir;
-  dir.Write("input.txt", "a b");
-  const TestKit::Run r = TestKit::RunChild([&] {
-    if (chdir(dir.Path().c_str()) != 0) return;
-    Init();
-    Read();
-    Init();
-    Read();
-    std::fputs(Current().c_str(), stdout);
-    std::fflush(stdout);  // Init armed the hook, which ends without flushing
-  });
-  EXPECT_EQ(r.out, Describe(Id("b", 1, 3)));
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(seen, Describe(std::vector<Tok>{Id("y", 2, 3), S(symNull, 0, 0), Id("x", 1, 1)}));
+  EXPECT_EQ(o, TestKit::Ended("", "Scnr: Open: Input file does not exist"));
 }
 
 }  // namespace

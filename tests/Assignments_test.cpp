@@ -7,16 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "Fenwold.h"
-#include "Lib3.h"
+#include "FixedTokens.h"
+#include "Harness.h"
 #include "Scnr.h"
-#include "Support.h"
 
 namespace {
 
@@ -46,19 +45,30 @@ std::string Image(std::initializer_list<Bytes> set, std::uint32_t n = 36) {
 
 std::string Current() { return Hex(Fenwold::buf, Fenwold::len); }
 
-// Builds the layout and assigns the file; returns the token it ended at.
-Scnr::TSymbol AssignFile(const std::string& file, std::span<const Fenwold::TStep> steps = {}) {
-  Fenwold::InitState();
-  if (steps.empty()) {
-    Fenwold::Build();
-  } else {
-    Fenwold::Build(steps);
-  }
-  Scnr::Open(Types::TStr(file.c_str(), static_cast<std::uint32_t>(file.size() + 1)));
-  Fenwold::Assign();
-  const Scnr::TSymbol end = Scnr::sym;
-  TestKit::ReleaseInput();
-  return end;
+// What assigning an input left: the run's outcome, the token it ended at and
+// the record image.
+struct Assigned {
+  TestKit::Outcome o;
+  Scnr::TSymbol end = Scnr::symNull;
+  std::string image;
+};
+
+// Builds the layout, the built-in one or that of steps, and assigns the input.
+Assigned AssignInput(const std::string& in, std::span<const Fenwold::TStep> steps = {}) {
+  Assigned a;
+  a.o = TestKit::InProcess([&] {
+    Fenwold::InitState();
+    if (steps.empty()) {
+      Fenwold::Build();
+    } else {
+      Fenwold::Build(steps);
+    }
+    const auto input = TestKit::ScnrInput::Bytes(in);
+    Fenwold::Assign();
+    a.end = Scnr::sym;
+  });
+  a.image = Current();
+  return a;
 }
 
 struct Accepted {
@@ -93,12 +103,12 @@ TEST(Assign, AcceptedFilesLeaveTheirBytesInTheImage) {
       {"tel.a:=1;", Image({{0, {0x01}}})},
       {"tel(*x*).(*y*)a\r\n:=\r\n1\r\n;\r\n", Image({{0, {0x01}}})},
   };
-  TestKit::TempDir dir;
   for (const Accepted& k : cases) {
     SCOPED_TRACE(k.in);
-    dir.Write("input.txt", k.in);
-    EXPECT_EQ(AssignFile(dir / "input.txt"), Scnr::symEOS);
-    EXPECT_EQ(Current(), k.image);
+    const Assigned a = AssignInput(k.in);
+    EXPECT_EQ(a.o, TestKit::Completed(""));
+    EXPECT_EQ(a.end, Scnr::symEOS);
+    EXPECT_EQ(a.image, k.image);
   }
 }
 
@@ -109,14 +119,14 @@ TEST(Assign, IndexOffsetsAddUpOverNestedArrays) {
       {TOp::beg, "r", 0, 0}, {TOp::beg, "s", 0, 0}, {TOp::add, "f", 3, 2},
       {TOp::end, "s", 4, 0}, {TOp::end, "r", 2, 0}, {TOp::add, "g", 0, 1},
   };
-  TestKit::TempDir dir;
-  dir.Write("input.txt",
-            "r[1].s[2].f[1] := 258;\n"
-            "r.s[3].f := 1;\n"
-            "r[0].s[1] := 255;\n"
-            "r[1].s[3].f[2] := 16777215;\n");  // one byte past f, into g
-  AssignFile(dir / "input.txt", steps);
-  EXPECT_EQ(Current(), Image({{6, {0xFF}}, {18, {0x01}}, {38, {0x02, 0x01}}, {46, {0xFF, 0xFF, 0xFF}}}, 49));
+  const Assigned a = AssignInput(
+      "r[1].s[2].f[1] := 258;\n"
+      "r.s[3].f := 1;\n"
+      "r[0].s[1] := 255;\n"
+      "r[1].s[3].f[2] := 16777215;\n",  // one byte past f, into g
+      steps);
+  EXPECT_EQ(a.o, TestKit::Completed(""));
+  EXPECT_EQ(a.image, Image({{6, {0xFF}}, {18, {0x01}}, {38, {0x02, 0x01}}, {46, {0xFF, 0xFF, 0xFF}}}, 49));
 }
 
 // Names are compared whole: no prefix, no extension, and nothing left in the
@@ -129,26 +139,24 @@ TEST(Assign, NamesMatchOnlyWhole) {
       {TOp::add, "abcdefg", 0, 1},
       {TOp::end, "abcdefgh", 0, 0},
   };
-  TestKit::TempDir dir;
-  dir.Write("input.txt", "abcdefgh.ab := 1; abcdefgh.abcdefg := 2;");
-  AssignFile(dir / "input.txt", steps);
-  EXPECT_EQ(Current(), Image({{0, {0x01, 0x02}}}, 2));
-  for (const char* in : {"abcdefgh.a := 1;", "abcdefgh.abc := 1;", "abcdefgh.abcdefgh := 1;",
-                         "abcdefgh.abcdefghi := 1;", "abcdefgh.abcdefghijklmnop := 1;"}) {
-    SCOPED_TRACE(in);
-    dir.Write("input.txt", in);
-    const TestKit::Run r = TestKit::RunChild([&] {
-      Lib3::Init();
-      AssignFile(dir / "input.txt", steps);
-    });
-    EXPECT_EQ(r.err, "Assign: @(1,10): Undeclared identifier\r\n");
+  const Assigned whole = AssignInput("abcdefgh.ab := 1; abcdefgh.abcdefg := 2;", steps);
+  EXPECT_EQ(whole.o, TestKit::Completed(""));
+  EXPECT_EQ(whole.image, Image({{0, {0x01, 0x02}}}, 2));
+  const struct {
+    const char* in;
+    const char* err;
+  } cases[] = {
+      {"abcdefgh.a := 1;", "Assign: @(1,10): Undeclared identifier"},
+      {"abcdefgh.abc := 1;", "Assign: @(1,10): Undeclared identifier"},
+      {"abcdefgh.abcdefgh := 1;", "Assign: @(1,10): Undeclared identifier"},
+      {"abcdefgh.abcdefghi := 1;", "Assign: @(1,10): Undeclared identifier"},
+      {"abcdefgh.abcdefghijklmnop := 1;", "Assign: @(1,10): Undeclared identifier"},
+      {"abcdefghi.ab := 1;", "Assign: @(1,1): Undeclared identifier"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.in);
+    EXPECT_EQ(AssignInput(k.in, steps).o, TestKit::Ended("", k.err));
   }
-  dir.Write("input.txt", "abcdefghi.ab := 1;");
-  const TestKit::Run r = TestKit::RunChild([&] {
-    Lib3::Init();
-    AssignFile(dir / "input.txt", steps);
-  });
-  EXPECT_EQ(r.err, "Assign: @(1,1): Undeclared identifier\r\n");
 }
 
 // A member is found by its whole name whatever the byte order of the host:
@@ -161,11 +169,10 @@ TEST(Assign, NamesOfEveryLengthAreFoundWhole) {
       {TOp::add, "abcd", 0, 1},    {TOp::add, "abcde", 0, 1},    {TOp::add, "abcdef", 0, 1},
       {TOp::add, "abcdefg", 0, 1}, {TOp::add, "abcdefgh", 0, 1},
   };
-  TestKit::TempDir dir;
-  dir.Write("input.txt",
-            "abcdefgh := 8; abcdefg := 7; abcdef := 6; abcde := 5; abcd := 4; abc := 3; ab := 2; a := 1;");
-  AssignFile(dir / "input.txt", steps);
-  EXPECT_EQ(Current(), Image({{0, {1, 2, 3, 4, 5, 6, 7, 8}}}, 8));
+  const Assigned a = AssignInput(
+      "abcdefgh := 8; abcdefg := 7; abcdef := 6; abcde := 5; abcd := 4; abc := 3; ab := 2; a := 1;", steps);
+  EXPECT_EQ(a.o, TestKit::Completed(""));
+  EXPECT_EQ(a.image, Image({{0, {1, 2, 3, 4, 5, 6, 7, 8}}}, 8));
 }
 
 struct Rejected {
@@ -174,27 +181,13 @@ struct Rejected {
   std::string image = Image({});
 };
 
-// Registered after the exit hook, so it runs first: the image as the run left it.
-void DumpImage() {
-  std::fputs(Current().c_str(), stdout);
-  std::fflush(stdout);
-}
-
 // Every token of one or two characters where a statement should begin.
 TEST(Assign, NoStatementBeginsWithAFixedToken) {
-  TestKit::TempDir dir;
-  for (const char* t : {"~", "*", "/", "&", "+", "-", "=", "#",  "<>", "<", "<=", ">", ">=",
-                        "(", "[", "{", "}", "]", ")", ":", ":=", "|",  ";", ",",  "."}) {
-    SCOPED_TRACE(t);
-    dir.Write("input.txt", std::string("tel.a := 1;\n ") + t + " tel.a := 2;");
-    const TestKit::Run r = TestKit::RunChild([&] {
-      Lib3::Init();
-      std::atexit(DumpImage);
-      AssignFile(dir / "input.txt");
-    });
-    EXPECT_EQ(r.err, "Assign: @(2,2): Identifier or EOF expected\r\n");
-    EXPECT_EQ(r.out, Image({{0, {0x01}}}));
-    EXPECT_EQ(r.status, 255);
+  for (const TestKit::FixedToken& t : TestKit::fixedTokens) {
+    SCOPED_TRACE(t.text);
+    const Assigned a = AssignInput(std::string("tel.a := 1;\n ") + t.text + " tel.a := 2;");
+    EXPECT_EQ(a.o, TestKit::Ended("", "Assign: @(2,2): Identifier or EOF expected"));
+    EXPECT_EQ(a.image, Image({{0, {0x01}}}));
   }
 }
 
@@ -230,6 +223,9 @@ TEST(Assign, RejectedFilesEndWithOneErrorLine) {
       {"tel.e[11].f := 65536;", "Assign: @(1,16): Number too large"},
       {"tel.a := 4294967296;", "Scnr:  @(1,19): Number too large"},
       {"tel.a := 1$;", "Scnr:  @(1,12): Invalid digit", one},
+      // A number followed straight by a letter is a number with a wrong digit.
+      {"tel.a := 1a;", "Scnr:  @(1,11): Invalid digit"},
+      {"tel.a := 1; tel.d := 7z; tel.a := 2;", "Scnr:  @(1,23): Invalid digit", one},
       {"tel.a :=", "Assign: @(1,7): Number or literal expected"},
       {"tel.a := 1", "Assign: @(1,10): Semicolon expected", one},
       {"tel.a := 1 (* end *)", "Assign: @(1,12): Semicolon expected", one},
@@ -245,18 +241,11 @@ TEST(Assign, RejectedFilesEndWithOneErrorLine) {
        Image({{34, {0x02, 0x01}}})},
       {"bla[1] := 4294967295;", "Assign: @(1,11): Number too large"},
   };
-  TestKit::TempDir dir;
   for (const Rejected& k : cases) {
     SCOPED_TRACE(k.in);
-    dir.Write("input.txt", k.in);
-    const TestKit::Run r = TestKit::RunChild([&] {
-      Lib3::Init();
-      std::atexit(DumpImage);
-      AssignFile(dir / "input.txt");
-    });
-    EXPECT_EQ(r.err, k.err + "\r\n");
-    EXPECT_EQ(r.out, k.image);
-    EXPECT_EQ(r.status, 255);
+    const Assigned a = AssignInput(k.in);
+    EXPECT_EQ(a.o, TestKit::Ended("", k.err));
+    EXPECT_EQ(a.image, k.image);
   }
 }
 

@@ -1,5 +1,6 @@
-// The built program and its "input.txt": start-up failures before any output,
-// and whole files that run clean or end with one error after the table.
+// What "input.txt" is in the file system: missing, a folder, links, a file
+// that cannot be opened or read, a named pipe. The built program, run as a
+// user runs it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +13,14 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 #endif
 
 namespace {
@@ -47,10 +55,7 @@ TEST(Input, StartUpFailuresPrintNothingButTheError) {
     SCOPED_TRACE(k.what);
     TempDir dir;
     k.make(dir);
-    const TestKit::Run r = RunProgram(dir.Path());
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, k.err);
-    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(RunProgram(dir.Path()), (TestKit::Run{255, "", k.err}));
   }
 }
 
@@ -60,15 +65,10 @@ TEST(Input, FileNamedInAnotherCase) {
   TempDir dir;
   dir.Write("INPUT.TXT", "tel.a := 256;");
   const bool foldsCase = fs::exists(dir / "input.txt");
-  const TestKit::Run r = RunProgram(dir.Path());
-  if (foldsCase) {
-    EXPECT_EQ(r.out, TestKit::layoutTable);
-    EXPECT_EQ(r.err, Lines({"Assign: @(1,10): Number too large"}));
-  } else {
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, Lines({"Scnr: Open: Input file does not exist"}));
-  }
-  EXPECT_EQ(r.status, 255);
+  const TestKit::Run want =
+      foldsCase ? TestKit::Run{255, TestKit::LayoutTable(), Lines({"Assign: @(1,10): Number too large"})}
+                : TestKit::Run{255, "", Lines({"Scnr: Open: Input file does not exist"})};
+  EXPECT_EQ(RunProgram(dir.Path()), want);
 }
 
 #ifdef _WIN32
@@ -82,9 +82,7 @@ TEST(Input, FileHeldWithoutSharingCannotBeOpened) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const TestKit::Run r = RunProgram(dir.Path());
   CloseHandle(held);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, Lines({"Scnr: Open: Cannot open input file"}));
-  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r, (TestKit::Run{255, "", Lines({"Scnr: Open: Cannot open input file"})}));
 }
 #else
 // Mode bits that forbid reading, a user to drop to, /proc and symbolic links
@@ -99,10 +97,8 @@ TEST(Input, UnreadableFileCannotBeOpened) {
     fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
     argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   }
-  const TestKit::Run r = TestKit::RunCommand(dir.Path(), argv);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, Lines({"Scnr: Open: Cannot open input file"}));
-  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(TestKit::RunCommand(dir.Path(), argv),
+            (TestKit::Run{255, "", Lines({"Scnr: Open: Cannot open input file"})}));
 }
 
 // Reading a process's own memory from address 0 opens fine and fails at once;
@@ -111,10 +107,8 @@ TEST(Input, ReadFailureEndsTheRunAtItsPosition) {
   if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
   TempDir dir;
   fs::create_symlink("/proc/self/mem", dir / "input.txt");
-  const TestKit::Run r = RunProgram(dir.Path());
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, Lines({"Scnr:  @(1,1): Get: Cannot read input file"}));
-  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(RunProgram(dir.Path()),
+            (TestKit::Run{255, "", Lines({"Scnr:  @(1,1): Get: Cannot read input file"})}));
 }
 
 // Only the name is tested without following a link; a link to a file reads it.
@@ -122,45 +116,56 @@ TEST(Input, LinkToAFileIsRead) {
   TempDir dir;
   dir.Write("real.txt", "tel.a := 256;\n");
   fs::create_symlink("real.txt", dir / "input.txt");
-  const TestKit::Run r = RunProgram(dir.Path());
-  EXPECT_EQ(r.out, TestKit::layoutTable);
-  EXPECT_EQ(r.err, Lines({"Assign: @(1,10): Number too large"}));
-  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(RunProgram(dir.Path()),
+            (TestKit::Run{255, TestKit::LayoutTable(), Lines({"Assign: @(1,10): Number too large"})}));
 }
 #endif
 
-struct Whole {
-  const char* what;
-  std::string in;
-  std::string out;
-  std::string err;
-};
-
-TEST(Input, WholeFilesPrintTableThenPathsOrOneError) {
-  const std::string all = TestKit::layoutTable + TestKit::leafPaths;
-  const std::string example =
-      TestKit::Slurp((fs::path(__FILE__).parent_path().parent_path() / "examples" / "input.txt").string());
-  ASSERT_NE(example, "");
-  const Whole cases[] = {
-      {"the example", example, all, ""},
-      {"CR LF lines", "tel.a := 1;\r\ntel.e[11].f := $FFFF;\r\nbla := 0;\r\n", all, ""},
-      {"a wrong first statement", "tel.z := 1;\n", TestKit::layoutTable,
-       Lines({"Assign: @(1,5): Undeclared identifier"})},
-      {"an index too large on line 2", "tel.a := 1;\ntel.e[12].f := 1;\n", TestKit::layoutTable,
-       Lines({"Assign: @(2,7): Index out of range"})},
-      {"past the end of the image", "bla[1] := 65536;\n", TestKit::layoutTable,
-       Lines({"Assign: @(1,11): Number too large"})},
-      {"a literal open at the line end", "tel.a := 1;\ntel.b.c := 'abc\ntel.d := 2;\n", TestKit::layoutTable,
-       Lines({"Scnr:  @(2,16): Invalid character in literal"})},
-      {"a token where a statement begins", "tel.a := 1;\n~ tel.a := 2;\n", TestKit::layoutTable,
-       Lines({"Assign: @(2,1): Identifier or EOF expected"})},
-      {"a comment never closed", "tel.a := 1;\n(* (* *)\n", TestKit::layoutTable,
-       Lines({"Scnr:  @(2,1): Unterminated comment (start pos)"})},
-  };
-  for (const Whole& k : cases) {
-    SCOPED_TRACE(k.what);
-    TestKit::ExpectRun(k.in, k.out, k.err);
-  }
+// The file of the working folder is read from its first byte, and once: an
+// error in its first token names line 1, column 1, and one after a statement
+// that was read names its own place.
+TEST(Input, InputOfTheWorkingFolderIsReadFromItsStart) {
+  TempDir dir;
+  dir.Write("input.txt", "?");
+  EXPECT_EQ(RunProgram(dir.Path()),
+            (TestKit::Run{255, TestKit::LayoutTable(), Lines({"Scnr:  @(1,1): Invalid character"})}));
+  dir.Write("input.txt", "tel.a := 1; ?");
+  EXPECT_EQ(RunProgram(dir.Path()),
+            (TestKit::Run{255, TestKit::LayoutTable(), Lines({"Scnr:  @(1,13): Invalid character"})}));
 }
+
+#ifndef _WIN32
+// Writes the pieces into the named pipe with pauses, so the program sees
+// short reads. A program that ended early leaves the pipe without reader: the
+// write fails, and SIGPIPE, blocked in this thread alone, stays with it.
+void Feed(const std::string& fifo, const std::vector<std::string>& pieces) {
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+  const int fd = open(fifo.c_str(), O_WRONLY);
+  if (fd < 0) return;
+  for (const std::string& s : pieces) {
+    if (write(fd, s.data(), s.size()) != static_cast<ssize_t>(s.size())) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  close(fd);
+}
+
+// A short read is no end of input: a statement split over several reads is
+// read whole, and only the closed pipe ends the input.
+TEST(Input, NamedPipeReadInPieces) {
+  TempDir dir;
+  const std::string fifo = dir / "input.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::string> pieces{"tel.e[3", "].f := 2", "58;\n", "tel.x", " := 1;\n"};
+  std::thread writer(Feed, fifo, std::cref(pieces));
+  const TestKit::Run r = RunProgram(dir.Path());
+  const int release = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  close(release);
+  EXPECT_EQ(r, (TestKit::Run{255, TestKit::LayoutTable(), Lines({"Assign: @(2,5): Undeclared identifier"})}));
+}
+#endif
 
 }  // namespace

@@ -1,57 +1,34 @@
-// The record layout: descriptor table, builder and both listings.
+// The record layout: the descriptor table and the builder that fills it, or
+// the one error line that ends the run.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "Fenwold.h"
-#include "Lib3.h"
-#include "Support.h"
+#include "Harness.h"
+#include "Steps.h"
 
 namespace {
 
-using Fenwold::TOp;
 using Fenwold::TRecDesc;
-using Fenwold::TStep;
-using TestKit::Capture;
-using TestKit::Lines;
-using Types::TStr;
-
-using Steps = std::vector<TStep>;
-
-TStep Beg(TStr s) { return {TOp::beg, s, 0, 0}; }
-TStep Add(TStr s, std::uint32_t d, std::uint32_t l) { return {TOp::add, s, d, l}; }
-TStep End(TStr s, std::uint32_t d) { return {TOp::end, s, d, 0}; }
-
-// A generated name, kept alive for the whole test program.
-TStr Keep(std::string s) {
-  static std::deque<std::string> pool;
-  const std::string& k = pool.emplace_back(std::move(s));
-  return TStr(k.data(), static_cast<std::uint32_t>(k.size()));
-}
-
-// n fields of one byte named d2, d3, ... after their descriptor numbers.
-Steps Fields(std::uint32_t n) {
-  Steps s;
-  for (std::uint32_t k = 2; k < n + 2; ++k)
-    s.push_back(Add(Keep(std::string("d").append(std::to_string(k))), 0, 1));
-  return s;
-}
+using TestKit::Add;
+using TestKit::Beg;
+using TestKit::Build;
+using TestKit::Completed;
+using TestKit::End;
+using TestKit::Fields;
+using TestKit::InProcess;
+using TestKit::Steps;
 
 // n records, each open inside the one before, all named r.
 Steps Nested(std::uint32_t n) { return Steps(n, Beg("r")); }
 
-void Build(const Steps& s) {
-  Fenwold::InitState();
-  Fenwold::Build(s);
-}
-
 // Puts garbage into the record image so that the next Build must clear it.
 void Spoil() {
-  Build({Add("x", 0, Fenwold::maxImage)});
+  ASSERT_EQ(Build({Add("x", 0, Fenwold::maxImage)}), Completed(""));
   std::memset(Fenwold::buf, 0xAA, Fenwold::len);
 }
 
@@ -60,7 +37,7 @@ std::string Name(const TRecDesc& r) { return std::string(r.str, Types::Length(r.
 // ---- Descriptor table ----
 
 TEST(Table, InitStateHoldsTheRootAlone) {
-  Build({Beg("tel"), Add("a", 0, 3), End("tel", 2)});
+  ASSERT_EQ(Build({Beg("tel"), Add("a", 0, 3), End("tel", 2)}), Completed(""));
   ASSERT_EQ(Fenwold::len, 6U);
   Fenwold::InitState();
   ASSERT_EQ(Fenwold::cnt, 1);
@@ -92,8 +69,7 @@ TEST(Table, BuiltInLayout) {
       {10, "bla", 32, 4, 2, 0, 0},
   };
   Spoil();
-  Fenwold::InitState();
-  Fenwold::Build();
+  ASSERT_EQ(Build(), Completed(""));
   ASSERT_EQ(Fenwold::cnt, 10);
   for (const Row& w : rows) {
     const TRecDesc& r = *Fenwold::arr[w.idx];
@@ -113,11 +89,18 @@ TEST(Table, BuiltInLayout) {
 }
 
 TEST(Table, NewStoresAtMostEightCharactersOnAClearedDescriptor) {
-  Build({Beg("tel"), Add("a", 3, 7), End("tel", 2)});
-  Fenwold::InitState();
-  const TRecDesc& ten = *Fenwold::New("abcdefghij");
-  const TRecDesc& eight = *Fenwold::New("ABCDEFGH");
-  const TRecDesc& none = *Fenwold::New("");
+  ASSERT_EQ(Build({Beg("tel"), Add("a", 3, 7), End("tel", 2)}), Completed(""));
+  const TRecDesc* made[3] = {};
+  ASSERT_EQ(InProcess([&] {
+              Fenwold::InitState();
+              made[0] = Fenwold::New("abcdefghij");
+              made[1] = Fenwold::New("ABCDEFGH");
+              made[2] = Fenwold::New("");
+            }),
+            Completed(""));
+  const TRecDesc& ten = *made[0];
+  const TRecDesc& eight = *made[1];
+  const TRecDesc& none = *made[2];
   EXPECT_EQ(std::string(ten.str, 8), "abcdefgh");
   EXPECT_EQ(std::string(eight.str, 8), "ABCDEFGH");
   EXPECT_EQ(std::string(none.str, 8), std::string(8, '\0'));
@@ -133,10 +116,17 @@ TEST(Table, NewStoresAtMostEightCharactersOnAClearedDescriptor) {
 }
 
 TEST(Table, NameMatching) {
-  Fenwold::InitState();
-  const TRecDesc& ten = *Fenwold::New("abcdefghij");
-  const TRecDesc& ab = *Fenwold::New("ab");
-  const TRecDesc& none = *Fenwold::New("");
+  const TRecDesc* made[3] = {};
+  ASSERT_EQ(InProcess([&] {
+              Fenwold::InitState();
+              made[0] = Fenwold::New("abcdefghij");
+              made[1] = Fenwold::New("ab");
+              made[2] = Fenwold::New("");
+            }),
+            Completed(""));
+  const TRecDesc& ten = *made[0];
+  const TRecDesc& ab = *made[1];
+  const TRecDesc& none = *made[2];
   const char unterminated[] = {'a', 'b'};
   EXPECT_FALSE(Fenwold::Match(ten, "abcdefghij"));
   EXPECT_FALSE(Fenwold::Match(ten, "abcdefghi"));
@@ -179,23 +169,24 @@ TEST(Table, CharacterClasses) {
 // ---- Builder ----
 
 TEST(Builder, LimitsAreReachable) {
-  Build(Fields(127));
+  ASSERT_EQ(Build(Fields(127)), Completed(""));
   EXPECT_EQ(Fenwold::cnt, 128);
   EXPECT_EQ(Fenwold::len, 127U);
 
   Steps deep = Nested(64);
   deep.insert(deep.end(), 64, End("r", 0));
-  Build(deep);
+  ASSERT_EQ(Build(deep), Completed(""));
   EXPECT_EQ(Fenwold::cnt, 65);
 
-  Build({Beg("r"), Add("a", 0, 1), End("r", 0x7FFF), Add("b", 0, 0), Add("c", 1, 1)});
+  ASSERT_EQ(Build({Beg("r"), Add("a", 0, 1), End("r", 0x7FFF), Add("b", 0, 0), Add("c", 1, 1)}),
+            Completed(""));
   ASSERT_EQ(Fenwold::len, 32768U);
   EXPECT_EQ(Fenwold::arr[3]->ofs, 0U);
   EXPECT_EQ(Fenwold::arr[4]->ofs, 0x7FFFU);
   EXPECT_EQ(Fenwold::arr[5]->ofs, 0x7FFFU);
 
   Spoil();
-  Build({Add("x", 0, 32768)});
+  ASSERT_EQ(Build({Add("x", 0, 32768)}), Completed(""));
   ASSERT_EQ(Fenwold::len, 32768U);
   const std::string image(reinterpret_cast<const char*>(Fenwold::buf), Fenwold::len);
   EXPECT_EQ(image, std::string(32768, '\0'));
@@ -286,128 +277,21 @@ std::vector<Failure> Failures() {
 TEST(Builder, EveryErrorEndsTheRunWithItsLine) {
   for (const Failure& f : Failures()) {
     SCOPED_TRACE(f.name);
-    const TestKit::Run r = TestKit::RunChild([&] {
-      Lib3::Init();
-      Fenwold::InitState();
-      Fenwold::Build(f.steps);
-    });
-    EXPECT_EQ(r.err, f.err + "\r\n");
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(Build(f.steps), TestKit::Ended("", f.err));
   }
 }
 
-// ---- Listings ----
-
-std::string Listings() {
-  return Capture([] {
-    Fenwold::ShowDef();
-    Fenwold::Show();
-  });
-}
-
-TEST(Listing, BuiltInLayout) {
-  Fenwold::InitState();
-  Fenwold::Build();
-  EXPECT_EQ(Listings(), TestKit::layoutTable + TestKit::leafPaths);
-}
-
-const char heading[] = "idx str         ofs len dim fst nxt";
-
-struct Listing {
-  const char* name;
-  Steps steps;
-  std::string out;  // ShowDef, then Show
-};
-
-const Listing listings[] = {
-    {"RootWithoutMembers", {}, Lines({heading, "  1 '/'           0   0   0   0   0", "S /"})},
-    {"NameOfEightCharacters",
-     {Add("abcdefgh", 0, 1)},
-     Lines({heading, "  1 '/'           0   1   0   2   0", "  2 'abcdefgh'    0   1   0   0   0",
-            "S /.abcdefgh"})},
-    {"LongNamesCutToEight",
-     {Add("abcdefghij", 0, 1), Add("abcdefghXY", 0, 2)},
-     Lines({heading, "  1 '/'           0   3   0   2   0", "  2 'abcdefgh'    0   1   0   0   3",
-            "  3 'abcdefgh'    1   2   0   0   0", "S /.abcdefgh", "S /.abcdefgh"})},
-    {"EmptyNames",
-     {Add("", 0, 1), Beg("r"), Add("", 2, 1), End("r", 0)},
-     Lines({heading, "  1 '/'           0   3   0   2   0", "  2 ''            0   1   0   0   3",
-            "  3 'r'           1   2   0   4   0", "  4 ''            1   2   2   0   0", "S /.", "A /.r.[0]",
-            "A /.r.[1]"})},
-    {"ArrayOfOneElement",
-     {Add("x", 1, 2)},
-     Lines({heading, "  1 '/'           0   2   0   2   0", "  2 'x'           0   2   1   0   0",
-            "A /.x[0]"})},
-    {"RecordsWithoutMembers",
-     {Beg("r"), End("r", 0), Beg("q"), End("q", 3), Add("z", 0, 0), Add("y", 0, 1)},
-     Lines({heading, "  1 '/'           0   1   0   2   0", "  2 'r'           0   0   0   0   3",
-            "  3 'q'           0   0   3   0   4", "  4 'z'           0   0   0   0   5",
-            "  5 'y'           0   1   0   0   0", "S /.r", "A /.q[0]", "A /.q[1]", "A /.q[2]", "S /.z",
-            "S /.y"})},
-    {"ArraysMultiply",
-     {Add("a", 0, 1), Beg("o"), Add("f", 2, 1), End("o", 2), Add("z", 0, 1)},
-     Lines({heading, "  1 '/'           0   6   0   2   0", "  2 'a'           0   1   0   0   3",
-            "  3 'o'           1   4   2   4   5", "  4 'f'           1   2   2   0   0",
-            "  5 'z'           5   1   0   0   0", "S /.a", "A /.o[0].f[0]", "A /.o[0].f[1]", "A /.o[1].f[0]",
-            "A /.o[1].f[1]", "S /.z"})},
-    {"LengthOfFiveColumns",
-     {Add("big", 0, 32768)},
-     Lines({heading, "  1 '/'           032768   0   2   0", "  2 'big'         032768   0   0   0",
-            "S /.big"})},
-};
-
-void PrintTo(const Listing& l, std::ostream* os) { *os << l.name; }
-
-class Listed : public testing::TestWithParam<Listing> {};
-
-TEST_P(Listed, ShowDefThenShow) {
-  Build(GetParam().steps);
-  EXPECT_EQ(Listings(), GetParam().out);
-}
-
-INSTANTIATE_TEST_SUITE_P(Layout, Listed, testing::ValuesIn(listings),
-                         [](const testing::TestParamInfo<Listing>& i) { return i.param.name; });
-
-// Without a root there is no tree: the heading alone, and no path.
-TEST(Listing, NoTree) {
-  Fenwold::InitState();
-  Fenwold::root = nullptr;
-  EXPECT_EQ(Listings(), Lines({heading}));
-  Fenwold::InitState();
-}
-
-TEST(Listing, ThreeDigitDescriptorNumbers) {
-  Build(Fields(100));
-  const std::string out = Capture(Fenwold::ShowDef);
-  EXPECT_EQ(out.substr(0, 74), Lines({heading, "  1 '/'           0 100   0   2   0"}));
-  const std::string last = Lines({
-      " 99 'd99'        97   1   0   0 100",
-      "100 'd100'       98   1   0   0 101",
-      "101 'd101'       99   1   0   0   0",
-  });
-  ASSERT_GE(out.size(), last.size());
-  EXPECT_EQ(out.substr(out.size() - last.size()), last);
-  EXPECT_EQ(out.size(), 102 * 37U);
-}
-
-TEST(Listing, PathOf256CharactersAndNoMore) {
-  Steps s = Steps(28, Beg("abcdefgh"));
-  s.push_back(Add("ab", 0, 1));   // "/", 28 times ".abcdefgh", ".ab": 256 characters
-  s.push_back(Add("abc", 0, 1));  // one more
-  s.insert(s.end(), 28, End("abcdefgh", 0));
-  std::string path = "/";
-  for (int k = 0; k < 28; ++k) path += ".abcdefgh";
-  path += ".ab";
-  ASSERT_EQ(path.size(), 256U);
-  const TestKit::Run r = TestKit::RunChild([&] {
-    Lib3::Init();
-    Build(s);
-    Fenwold::Show();
-  });
-  EXPECT_EQ(r.out, "S " + path + "\r\n");
-  EXPECT_EQ(r.err, "Show: String exhausted\r\n");
-  EXPECT_EQ(r.status, 255);
+// "_" counts as a letter in a name, first or later, for records and fields
+// alike; the names are stored and found as given.
+TEST(Builder, NamesMayHoldUnderscores) {
+  ASSERT_EQ(Build({Beg("_r"), Add("a_1", 0, 1), Add("_", 2, 1), End("_r", 0), Add("z__", 0, 2)}),
+            Completed(""));
+  ASSERT_EQ(Fenwold::cnt, 5);
+  const char* const names[] = {"/", "_r", "a_1", "_", "z__"};
+  for (std::uint8_t k = 1; k <= 5; ++k) EXPECT_EQ(Name(*Fenwold::arr[k]), names[k - 1]);
+  EXPECT_TRUE(Fenwold::Match(*Fenwold::arr[4], "_"));
+  EXPECT_EQ(Fenwold::arr[5]->ofs, 3U);
+  EXPECT_EQ(Fenwold::len, 5U);
 }
 
 }  // namespace

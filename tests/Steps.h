@@ -1,0 +1,53 @@
+// Layouts for the builder, written as its steps.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "Fenwold.h"
+#include "Harness.h"
+
+namespace TestKit {
+
+using Steps = std::vector<Fenwold::TStep>;
+
+inline Fenwold::TStep Beg(Types::TStr s) { return {Fenwold::TOp::beg, s, 0, 0}; }
+inline Fenwold::TStep Add(Types::TStr s, std::uint32_t d, std::uint32_t l) {
+  return {Fenwold::TOp::add, s, d, l};
+}
+inline Fenwold::TStep End(Types::TStr s, std::uint32_t d) { return {Fenwold::TOp::end, s, d, 0}; }
+
+// A generated name, kept alive for the whole test program.
+inline Types::TStr Keep(std::string s) {
+  static std::deque<std::string> pool;
+  const std::string& k = pool.emplace_back(std::move(s));
+  return Types::TStr(k.data(), static_cast<std::uint32_t>(k.size()));
+}
+
+// n fields of one byte named d2, d3, ... after their descriptor numbers.
+inline Steps Fields(std::uint32_t n) {
+  Steps s;
+  for (std::uint32_t k = 2; k < n + 2; ++k)
+    s.push_back(Add(Keep(std::string("d").append(std::to_string(k))), 0, 1));
+  return s;
+}
+
+// The table cleared and the layout of the steps built, in the harness.
+inline Outcome Build(const Steps& s) {
+  return InProcess([&] {
+    Fenwold::InitState();
+    Fenwold::Build(s);
+  });
+}
+
+// The same with the program's own layout.
+inline Outcome Build() {
+  return InProcess([] {
+    Fenwold::InitState();
+    Fenwold::Build();
+  });
+}
+
+}  // namespace TestKit
