@@ -272,17 +272,16 @@ void Rec(const TRecDesc& r) {
   IO::WrLn();
 }
 
-void Inspect(const TRecDesc* r) {
-  if (r == nullptr) return;
-  Rec(*r);
-  for (const TRecDesc* m = r->fst; m != nullptr; m = m->nxt) Inspect(m);
+void Inspect(const TRecDesc& r) {
+  Rec(r);
+  for (const TRecDesc* m = r.fst; m != nullptr; m = m->nxt) Inspect(*m);
 }
 
 }  // namespace
 
 void ShowDef() {
   Hdg();
-  Inspect(root);
+  Inspect(*root);
 }
 
 // ---- Assign ---------------------------------------------------------------
@@ -425,7 +424,7 @@ struct TPath {
   // A leaf gets its line, marked c; a record lists its members.
   void Members(const TRecDesc& r, char c) {
     if (r.fst == nullptr) Print(c);
-    for (const TRecDesc* m = r.fst; m != nullptr; m = m->nxt) Inspect(m);
+    for (const TRecDesc* m = r.fst; m != nullptr; m = m->nxt) Inspect(*m);
   }
 
   void Do(const TRecDesc& r) {
@@ -442,12 +441,11 @@ struct TPath {
     pos = old;
   }
 
-  void Inspect(const TRecDesc* r) {
-    if (r == nullptr) return;
-    if (r->dim > 0) {
-      for (std::uint32_t i = 0; i < r->dim; ++i) DoIdx(*r, i);
+  void Inspect(const TRecDesc& r) {
+    if (r.dim > 0) {
+      for (std::uint32_t i = 0; i < r.dim; ++i) DoIdx(r, i);
     } else {
-      Do(*r);
+      Do(r);
     }
   }
 };
@@ -457,7 +455,7 @@ struct TPath {
 void Show() {
   TPath p;
   p.pos = 0;
-  p.Inspect(root);
+  p.Inspect(*root);
 }
 
 // ---- The run ----------------------------------------------------------------

@@ -226,6 +226,8 @@ TEST(Assign, RejectedFilesEndWithOneErrorLine) {
       // A number followed straight by a letter is a number with a wrong digit.
       {"tel.a := 1a;", "Scnr:  @(1,11): Invalid digit"},
       {"tel.a := 1; tel.d := 7z; tel.a := 2;", "Scnr:  @(1,23): Invalid digit", one},
+      {"tel.a := %1a;", "Scnr:  @(1,12): Invalid digit"},
+      {"tel.e[1a].f := 1;", "Scnr:  @(1,8): Invalid digit"},
       {"tel.a :=", "Assign: @(1,7): Number or literal expected"},
       {"tel.a := 1", "Assign: @(1,10): Semicolon expected", one},
       {"tel.a := 1 (* end *)", "Assign: @(1,12): Semicolon expected", one},

@@ -87,18 +87,55 @@ TEST(Input, FileHeldWithoutSharingCannotBeOpened) {
 #else
 // Mode bits that forbid reading, a user to drop to, /proc and symbolic links
 // are POSIX only.
-// Root may open any file, so as root the program runs as the user nobody.
+
+// Root may open any file and search any folder, so as root argv runs as the
+// user nobody.
+std::vector<std::string> Unprivileged(std::vector<std::string> argv) {
+  if (geteuid() == 0)
+    argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  return argv;
+}
+
 TEST(Input, UnreadableFileCannotBeOpened) {
   TempDir dir;
   dir.Write("input.txt", "tel.a := 1;");
   fs::permissions(dir / "input.txt", fs::perms::none);
-  std::vector<std::string> argv = TestKit::Program();
-  if (geteuid() == 0) {
-    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
-    argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-  }
+  fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
+  EXPECT_EQ(TestKit::RunCommand(dir.Path(), Unprivileged(TestKit::Program())),
+            (TestKit::Run{255, "", Lines({"Scnr: Open: Cannot open input file"})}));
+}
+
+// In a folder that may not be searched the entry is there but cannot be
+// looked at: it cannot be opened, and it is not missing. The folder loses its
+// search permission once the run stands in it.
+TEST(Input, FileInAFolderThatMayNotBeSearchedCannotBeOpened) {
+  TempDir dir;
+  dir.Write("input.txt", "tel.a := 1;");
+  std::vector<std::string> argv = {"/bin/sh", "-c", "chmod a-x . && exec \"$@\"", "sh"};
+  for (std::string& a : Unprivileged(TestKit::Program())) argv.push_back(std::move(a));
   EXPECT_EQ(TestKit::RunCommand(dir.Path(), argv),
             (TestKit::Run{255, "", Lines({"Scnr: Open: Cannot open input file"})}));
+}
+
+// A file of 2 GiB or more opens like any other, also where long and size_t
+// have 32 bits. It is sparse, and its first statement fails, so the run reads
+// one block of it.
+TEST(Input, FileOf3GiBIsRead) {
+  TempDir dir;
+  dir.Write("input.txt", "tel.z := 1;\n");
+  ASSERT_EQ(TestKit::RunCommand(dir.Path(), {"/usr/bin/truncate", "-s", "3G", "input.txt"}).status, 0);
+  EXPECT_EQ(RunProgram(dir.Path()),
+            (TestKit::Run{255, TestKit::LayoutTable(), Lines({"Assign: @(1,5): Undeclared identifier"})}));
+}
+
+// The scanner's start-up lets go of a file that was opened before it, as a
+// test opens one, and reads "input.txt" from its start.
+TEST(Input, StartLetsGoOfAFileOpenedBefore) {
+  TempDir dir;
+  dir.Write("input.txt", "fromInput");
+  dir.Write("before.txt", "fromBefore");
+  EXPECT_EQ(TestKit::RunCommand(dir.Path(), TestKit::Command(FENWOLD_START_PROBE)),
+            (TestKit::Run{255, "fromInput, before.txt open, closed\n", ""}));
 }
 
 // Reading a process's own memory from address 0 opens fine and fails at once;

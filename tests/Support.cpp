@@ -84,7 +84,7 @@ void TempDir::Write(std::string_view name, std::string_view bytes) const {
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<std::string> Program() {
+std::vector<std::string> Command(std::string_view bin) {
   std::vector<std::string> argv;
   // The build joins the emulator's words with "|".
   const std::string launcher = FENWOLD_LAUNCHER;
@@ -93,9 +93,11 @@ std::vector<std::string> Program() {
     argv.push_back(launcher.substr(at, bar - at));
     at = bar + 1;
   }
-  argv.push_back(FENWOLD_BIN);
+  argv.emplace_back(bin);
   return argv;
 }
+
+std::vector<std::string> Program() { return Command(FENWOLD_BIN); }
 
 Run RunCommand(const std::string& dir, std::vector<std::string> argv, const Setup& s) {
   Child c(dir, std::move(argv), s);

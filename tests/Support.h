@@ -85,8 +85,10 @@ struct Setup {
   std::uint64_t fsize = 0;  // POSIX: the largest file the program may write; 0 for no limit
 };
 
-// The command that starts the built program: on an emulated target the
+// The command that starts a program of this build: on an emulated target the
 // emulator comes first.
+std::vector<std::string> Command(std::string_view bin);
+// The command that starts the built program.
 std::vector<std::string> Program();
 
 // A program started in a process of its own. Its standard input is the null
