@@ -351,4 +351,16 @@ TEST(Scnr, OpenAgainForgetsTheOldFile) {
   EXPECT_EQ(o, TestKit::Ended("", "Scnr: Open: Input file does not exist"));
 }
 
+// A name is missing when its folder is, and when what should be its folder is
+// a file.
+TEST(Scnr, NameUnderAFileIsMissing) {
+  TestKit::TempDir dir;
+  dir.Write("input.txt", "x");
+  for (const char* name : {"nowhere/input.txt", "input.txt/input.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(TestKit::InProcess([&] { const auto in = TestKit::ScnrInput::File(dir / name); }),
+              TestKit::Ended("", "Scnr: Open: Input file does not exist"));
+  }
+}
+
 }  // namespace
