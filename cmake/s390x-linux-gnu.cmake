@@ -1,20 +1,6 @@
 # Linux on s390x, a big-endian host, with Debian's g++-s390x-linux-gnu, run
 # under qemu-user (Debian's qemu-user).
-set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
-
 set(triple s390x-linux-gnu)
-set(CMAKE_C_COMPILER ${triple}-gcc)
-set(CMAKE_CXX_COMPILER ${triple}-g++)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${triple})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-find_program(FENWOLD_QEMU qemu-s390x REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${FENWOLD_QEMU} -L /usr/${triple})
-# An emulated process that starts another s390x program has the host start
-# it, which cannot: the tests start the program through the emulator.
-set(FENWOLD_LAUNCHER ${CMAKE_CROSSCOMPILING_EMULATOR})
+set(qemu qemu-s390x)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
