@@ -101,7 +101,7 @@ TEST_P(Undelivered, IsReportedAndTheInputStays) {
   const std::string in = k.in != nullptr ? k.in : Slurp(TestKit::SourcePath("examples/input.txt"));
   ASSERT_FALSE(in.empty() && k.in == nullptr) << "no example input";
   const std::string out = k.out == Out::table ? LayoutTable()
-                          : k.out == Out::cut ? NormalRun().substr(0, k.setup.fsize)
+                          : k.out == Out::cut ? NormalRun().substr(0, static_cast<std::size_t>(k.setup.fsize))
                                               : "";
   const TempDir dir;
   dir.Write("input.txt", in);
