@@ -46,7 +46,7 @@ std::vector<TEdit> Edit(const std::vector<std::string_view>& a, const std::vecto
   std::vector<TEdit> e;
   const std::size_t n = a.size();
   const std::size_t m = b.size();
-  if (n * m > matchMost) {
+  if (m != 0 && n > matchMost / m) {
     for (std::size_t i = 0; i < n; ++i) e.push_back({'-', from + i, a[i]});
     for (std::size_t j = 0; j < m; ++j) e.push_back({'+', from + n, b[j]});
     return e;
@@ -146,7 +146,7 @@ std::string LineDiff(std::string_view what, std::string_view want, std::string_v
 namespace {
 
 std::string Ending(int status) {
-  if (status == returned) return "the code returning";
+  if (status == returned) return "the code returned";
   if (status < 0) return "signal " + std::to_string(-status);
   return "exit status " + std::to_string(status);
 }
@@ -157,7 +157,7 @@ std::string Differences(const Run& want, const Run& got) {
   std::string s = LineDiff("standard output", want.out, got.out);
   s += LineDiff("standard error", want.err, got.err);
   if (want.status != got.status)
-    s += "ended with " + Ending(got.status) + ", expected " + Ending(want.status) + "\n";
+    s += "ended: " + Ending(got.status) + ", expected " + Ending(want.status) + "\n";
   return s;
 }
 
