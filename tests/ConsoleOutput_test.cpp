@@ -143,7 +143,8 @@ TEST_P(Unwritables, ALineThatCannotBeWrittenEndsTheRun) {
   });
   std::fclose(readOnly);
   EXPECT_RUN(r, Ended("", "IO: Cannot write standard output"));
-  EXPECT_TEXT(TestKit::Slurp(dir / "closed"), "");
+  const std::string file = TestKit::Slurp(dir / "closed");
+  EXPECT_TEXT(file, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(ConsoleOutput, Unwritables, testing::ValuesIn(unwritables), TestKit::RowName());

@@ -12,7 +12,7 @@ namespace {
 // A long line is shown up to here, and its length after it.
 constexpr std::size_t shownMost = 200;
 // A diff shows this many differing lines, and then how many more there are.
-constexpr std::size_t linesMost = 12;
+constexpr std::size_t linesMost = 8;
 // Texts whose differing middles have more lines than this product are not
 // matched line against line: every line of their middles is shown as differing.
 constexpr std::size_t matchMost = 4000000;
@@ -154,8 +154,9 @@ std::string Ending(int status) {
 }  // namespace
 
 std::string Differences(const Run& want, const Run& got) {
-  std::string s = LineDiff("standard output", want.out, got.out);
-  s += LineDiff("standard error", want.err, got.err);
+  // The error line first: it tells why the output differs.
+  std::string s = LineDiff("standard error", want.err, got.err);
+  s += LineDiff("standard output", want.out, got.out);
   if (want.status != got.status)
     s += "ended: " + Ending(got.status) + ", expected " + Ending(want.status) + "\n";
   return s;

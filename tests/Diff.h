@@ -20,8 +20,8 @@ std::string Shown(std::string_view bytes);
 // empty when the texts are equal. Lines are cut after each LF, which shows.
 std::string LineDiff(std::string_view what, std::string_view want, std::string_view got);
 
-// How got differs from want: the differing lines of each stream, and how the
-// run ended; empty when they are equal.
+// How got differs from want: the differing lines of standard error, then of
+// standard output, and how the run ended; empty when they are equal.
 std::string Differences(const Run& want, const Run& got);
 
 }  // namespace TestKit

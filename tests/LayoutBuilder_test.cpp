@@ -210,8 +210,10 @@ TEST(LayoutBuilder, TableLimitIsReachable) {
   const TestKit::Run r = Built(Fields(127), {Fenwold::ShowDef});
   ASSERT_EQ(r.status, TestKit::returned) << r.err;
   ASSERT_EQ(r.out.size(), 129 * 37U);
-  EXPECT_TEXT(r.out.substr(0, 2 * 37), Lines({heading, "  1 '/'           0 127   0   2   0"}));
-  EXPECT_TEXT(r.out.substr(128 * 37), Lines({"128 'd128'      126   1   0   0   0"}));
+  const std::string first = r.out.substr(0, 2 * 37);
+  const std::string last = r.out.substr(128 * 37);
+  EXPECT_TEXT(first, Lines({heading, "  1 '/'           0 127   0   2   0"}));
+  EXPECT_TEXT(last, Lines({"128 'd128'      126   1   0   0   0"}));
 }
 
 // 64 records open at once, the root's slot and 63 more: the innermost is
@@ -222,8 +224,8 @@ TEST(LayoutBuilder, StackLimitIsReachable) {
   const TestKit::Run r = Built(deep, {Fenwold::ShowDef});
   ASSERT_EQ(r.status, TestKit::returned) << r.err;
   ASSERT_EQ(r.out.size(), 66 * 37U);
-  EXPECT_TEXT(r.out.substr(64 * 37),
-              Lines({" 64 'r'           0   0   0  65   0", " 65 'r'           0   0   0   0   0"}));
+  const std::string last = r.out.substr(64 * 37);
+  EXPECT_TEXT(last, Lines({" 64 'r'           0   0   0  65   0", " 65 'r'           0   0   0   0   0"}));
 }
 
 // The image is allocated anew and zero-filled, whatever an earlier layout
@@ -254,7 +256,9 @@ TEST_P(Images, AreZeroFilled) {
                image.assign(reinterpret_cast<const char*>(Fenwold::buf), Fenwold::len);
              }),
              Returned(""));
-  EXPECT_TEXT(image, std::string(GetParam().len, '\0'));
+  ASSERT_EQ(image.size(), GetParam().len);
+  const std::size_t at = image.find_first_not_of('\0');
+  EXPECT_EQ(at, std::string::npos) << "byte " << at << " of the image is not 0";
 }
 
 INSTANTIATE_TEST_SUITE_P(LayoutBuilder, Images, testing::ValuesIn(images), TestKit::RowName());

@@ -94,12 +94,14 @@ TEST(Listings, ThreeDigitDescriptorNumbers) {
   const TestKit::Run r = Built(Fields(100), {Fenwold::ShowDef});
   ASSERT_EQ(r.status, TestKit::returned) << r.err;
   ASSERT_EQ(r.out.size(), 102 * 37U);
-  EXPECT_TEXT(r.out.substr(0, 2 * 37), Lines({heading, "  1 '/'           0 100   0   2   0"}));
-  EXPECT_TEXT(r.out.substr(99 * 37), Lines({
-                                         " 99 'd99'        97   1   0   0 100",
-                                         "100 'd100'       98   1   0   0 101",
-                                         "101 'd101'       99   1   0   0   0",
-                                     }));
+  const std::string first = r.out.substr(0, 2 * 37);
+  const std::string last = r.out.substr(99 * 37);
+  EXPECT_TEXT(first, Lines({heading, "  1 '/'           0 100   0   2   0"}));
+  EXPECT_TEXT(last, Lines({
+                        " 99 'd99'        97   1   0   0 100",
+                        "100 'd100'       98   1   0   0 101",
+                        "101 'd101'       99   1   0   0   0",
+                    }));
 }
 
 TEST(Listings, PathOf256CharactersAndNoMore) {

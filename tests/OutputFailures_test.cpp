@@ -107,7 +107,8 @@ TEST_P(Undelivered, IsReportedAndTheInputStays) {
   dir.Write("input.txt", in);
   EXPECT_RUN(TestKit::RunProgram(dir.Path(), {}, k.setup),
              k.err != nullptr ? TestKit::Ended(out, k.err) : TestKit::Ended(out));
-  EXPECT_TEXT(Slurp(dir / "input.txt"), in);
+  const std::string input = Slurp(dir / "input.txt");
+  EXPECT_TEXT(input, in);
 }
 
 INSTANTIATE_TEST_SUITE_P(OutputFailures, Undelivered, testing::ValuesIn(cases), TestKit::RowName());
@@ -128,10 +129,10 @@ TEST(OutputFailures, ReaderThatLeavesAfterTheFirstLine) {
     ASSERT_GE(input, 0);
     ASSERT_EQ(write(input, block.data(), block.size()), static_cast<ssize_t>(block.size()));
     TestKit::Child c(dir.Path(), TestKit::Program(), {.out = To::pipe});
-    const std::string got = c.ReadLine();
+    const std::string delivered = c.ReadLine();
     c.CloseReader();
     close(input);
-    EXPECT_TEXT(got, first);
+    EXPECT_TEXT(delivered, first);
     // The rest went to the pipe without reader, and no error to standard error.
     ASSERT_RUN(c.Wait(), TestKit::Ended(""));
   }

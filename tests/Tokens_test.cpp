@@ -351,7 +351,7 @@ std::vector<Case> AllCases() {
 
 // What scanning the case's input left: the tokens, and how the run ended.
 struct Scanned {
-  std::string toks;
+  std::string tokens;
   TestKit::Run run;
 };
 
@@ -361,7 +361,7 @@ Scanned Scan(Open open) {
   Scanned s;
   s.run = TestKit::InProcess([&] {
     const TestKit::ScnrInput in = open();
-    ScanAll(s.toks);
+    ScanAll(s.tokens);
   });
   return s;
 }
@@ -370,7 +370,8 @@ class Scans : public testing::TestWithParam<Case> {
  protected:
   void Expect(const Scanned& s) const {
     const Case& k = GetParam();
-    EXPECT_TEXT(s.toks, Describe(k.toks));
+    const std::string& tokens = s.tokens;
+    EXPECT_TEXT(tokens, Describe(k.toks));
     EXPECT_RUN(s.run, k.err.empty() ? TestKit::Returned("") : TestKit::Ended("", k.err));
   }
 };
