@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <initializer_list>
 #include <ostream>
 #include <span>
@@ -89,16 +88,6 @@ Assigned AssignInput(const std::string& in, std::span<const Fenwold::TStep> step
   return a;
 }
 
-std::string Hex(std::string_view bytes) {
-  std::string s;
-  for (const char c : bytes) {
-    char h[4];
-    std::snprintf(h, sizeof h, " %02X", static_cast<unsigned char>(c));
-    s += h;
-  }
-  return s;
-}
-
 // The bytes that differ, with their offsets and leaf paths; a run of them in
 // one leaf on one line.
 testing::AssertionResult SameImage(const char*, const char*, const Assigned& got, const std::string& want) {
@@ -118,7 +107,7 @@ testing::AssertionResult SameImage(const char*, const char*, const Assigned& got
     r << "\n"
       << (e - k == 1 ? "byte " : "bytes ") << k << (e - k == 1 ? "" : "-" + std::to_string(e - 1)) << " "
       << (got.leaves[k].empty() ? "(in no leaf)" : got.leaves[k]) << ":"
-      << " -" << Hex(want.substr(k, e - k)) << " +" << Hex(got.image.substr(k, e - k));
+      << " -" << TestKit::Hex(want.substr(k, e - k)) << " +" << TestKit::Hex(got.image.substr(k, e - k));
     k = e;
   }
   return r;

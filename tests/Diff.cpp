@@ -100,6 +100,16 @@ std::string Shown(std::string_view bytes) {
   return s;
 }
 
+std::string Hex(std::string_view bytes) {
+  std::string s;
+  for (const char c : bytes) {
+    char h[4];
+    std::snprintf(h, sizeof h, " %02X", static_cast<unsigned char>(c));
+    s += h;
+  }
+  return s;
+}
+
 std::string LineDiff(std::string_view what, std::string_view want, std::string_view got) {
   if (want == got) return "";
   const std::vector<std::string_view> a = Split(want);

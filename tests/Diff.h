@@ -15,6 +15,10 @@ namespace TestKit {
 // \xNN.
 std::string Shown(std::string_view bytes);
 
+// The bytes as numbers, for data that is no text: two hex digits each, a
+// blank before each.
+std::string Hex(std::string_view bytes);
+
 // The lines of want and got that differ, "-" before an expected line and "+"
 // before an actual one, each under a heading that names what and the line;
 // empty when the texts are equal. Lines are cut after each LF, which shows.

@@ -26,7 +26,10 @@ int main(int argc, char** argv) {
     std::filesystem::copy_file(k.input, dir / "input.txt");
     const std::string d = TestKit::Differences(k.want, TestKit::RunProgram(dir.Path()));
     if (d.empty()) return 0;
-    std::printf("%s: the run left other results than expected\n%s", k.input.c_str(), d.c_str());
+    // The input as it is named in the source tree.
+    const std::string top = TestKit::SourcePath("");
+    const std::string input = k.input.starts_with(top) ? k.input.substr(top.size()) : k.input;
+    std::printf("%s: the run left other results than expected\n%s", input.c_str(), d.c_str());
   } catch (const std::exception& e) {
     std::printf("fenwold_run %s: %s\n", argv[1], e.what());
   }
