@@ -8,6 +8,11 @@ namespace TestKit {
 
 namespace fs = std::filesystem;
 
+Run FileRun(std::string err) {
+  std::string out = err.empty() ? NormalRun() : LayoutTable();
+  return Run{255, std::move(out), std::move(err)};
+}
+
 std::vector<std::string> RunCaseNames() {
   std::vector<std::string> names;
   for (const fs::directory_entry& e : fs::directory_iterator(SourcePath("tests/runs"))) {
@@ -20,9 +25,7 @@ std::vector<std::string> RunCaseNames() {
 FileCase RunCase(std::string_view name) {
   const std::string stem = SourcePath("tests/runs/") + std::string(name);
   if (!fs::exists(stem + ".err")) throw std::runtime_error("no expected standard error " + stem + ".err");
-  std::string err = Slurp(stem + ".err");
-  std::string out = err.empty() ? NormalRun() : LayoutTable();
-  return FileCase{stem + ".txt", Run{255, std::move(out), std::move(err)}};
+  return FileCase{stem + ".txt", FileRun(Slurp(stem + ".err"))};
 }
 
 FileCase ExampleCase() {

@@ -19,6 +19,10 @@ struct FileCase {
   Run want;           // what a run on it must leave
 };
 
+// What a whole run on an input file leaves that writes err to standard error:
+// the standard output that follows from it, and exit status 255.
+Run FileRun(std::string err);
+
 // NAME of every tests/runs/NAME.txt, in order.
 std::vector<std::string> RunCaseNames();
 

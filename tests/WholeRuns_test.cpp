@@ -6,15 +6,14 @@
 #include <ostream>
 #include <string>
 
+#include "Cases.h"
 #include "Expect.h"
 #include "Harness.h"
 #include "Support.h"
 
 namespace {
 
-using TestKit::Ended;
-using TestKit::LayoutTable;
-using TestKit::NormalRun;
+using TestKit::Lines;
 
 // Bytes that separate tokens like a blank: NUL, controls, 127 and above.
 std::string Filler(std::size_t n) {
@@ -38,7 +37,7 @@ constexpr std::size_t mega5 = 5 * 1024 * 1024;
 struct Case {
   const char* name;
   std::string (*in)();
-  std::string err;  // the error line without its line end; none for a run without error
+  std::string err;  // standard error
 };
 
 void PrintTo(const Case& k, std::ostream* os) { *os << k.name; }
@@ -47,11 +46,11 @@ const Case cases[] = {
     // A line longer than any block: columns keep counting across 1280 blocks.
     {"LineOfFiveMegabytes", [] { return "tel.a := 1;" + Filler(mega5) + "bla[1] := 255;\n"; }, ""},
     {"ErrorAtTheEndOfALineOfFiveMegabytes", [] { return "tel.a := 1; " + Filler(mega5) + "tel.x := 1;"; },
-     "Assign: @(1," + std::to_string(mega5 + 12 + 5) + "): Undeclared identifier"},
+     Lines({"Assign: @(1," + std::to_string(mega5 + 12 + 5) + "): Undeclared identifier"})},
     // Lines keep counting across many blocks.
     {"HundredThousandStatements", ManyStatements, ""},
     {"ErrorAfterHundredThousandStatements", [] { return ManyStatements() + "  tel.e[12].f := 1;\n"; },
-     "Assign: @(100001,9): Index out of range"},
+     Lines({"Assign: @(100001,9): Index out of range"})},
 };
 
 class Large : public testing::TestWithParam<Case> {};
@@ -59,9 +58,7 @@ class Large : public testing::TestWithParam<Case> {};
 TEST_P(Large, TableThenPathsOrOneError) {
   const TestKit::TempDir dir;
   dir.Write("input.txt", GetParam().in());
-  const std::string& err = GetParam().err;
-  EXPECT_RUN(TestKit::WholeRun(dir / "input.txt"),
-             err.empty() ? Ended(NormalRun()) : Ended(LayoutTable(), err));
+  EXPECT_RUN(TestKit::WholeRun(dir / "input.txt"), TestKit::FileRun(GetParam().err));
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeRuns, Large, testing::ValuesIn(cases), TestKit::RowName());
