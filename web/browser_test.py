@@ -1,6 +1,7 @@
 """The page in a real browser: headless Chromium, driven through the page's
 hooks as a user would use it, against the console program run by Node on the
-same bytes. Skipped, saying why, where no browser, driver or Selenium is.
+same bytes. Skipped, saying why, where no browser, driver or Selenium is;
+with FENWOLD_REQUIRE_BROWSER set (CI sets it), that fails instead.
 
   browser_test.py --site DIR --node NODE --program fenwold.js
                   --example IN OUT --screenshot PNG
@@ -17,7 +18,8 @@ import tempfile
 import threading
 import time
 
-SKIP = 77  # CTest's SKIP_RETURN_CODE for this test
+# CTest's SKIP_RETURN_CODE for this test, unless a browser is required.
+SKIP = 1 if os.environ.get("FENWOLD_REQUIRE_BROWSER") else 77
 
 try:
     from selenium import webdriver
@@ -132,6 +134,20 @@ class Page:
         before = self.runs()
         self.d.find_element(By.ID, "input").send_keys(*keys)
         return self.wait_runs(before, "typing")
+
+    def save(self, folder):
+        """Clicks the save button; the bytes of the input.txt it saves."""
+        saved = os.path.join(folder, "saved")
+        os.makedirs(saved, exist_ok=True)
+        self.d.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": saved})
+        self.d.find_element(By.ID, "save").click()
+        path = os.path.join(saved, "input.txt")
+        try:
+            WebDriverWait(self.d, TIMEOUT, poll_frequency=0.05).until(lambda _: os.path.exists(path))
+        except TimeoutException:
+            raise Failed(f"saving: no input.txt in {saved} within {TIMEOUT} s ({os.listdir(saved)})")
+        with open(path, "rb") as f:
+            return f.read()
 
     def log(self):
         return self.d.get_log("browser")
@@ -255,11 +271,15 @@ def test(page, check, args, work):
         with open(path, "wb") as f:
             f.write(data)
         page.open_file(path)
+        if name == "five-mb.txt":
+            times[f"one run of {len(data)} bytes"] = page.js(
+                "const m = performance.getEntriesByName('run'); return m[m.length - 1].duration")
         want_out, want_err, status = console_program(node, program, data)
         check.equal(f"{name}: the console program's exit status", 255, status)
         expect_run(check, page, name, want_out, want_err, *images[name])
         if name == "crlf-high.txt":
-            # The link keeps the file's bytes, CR LF and all.
+            # Saving gives the file's bytes back, and so does the link.
+            check.equal("the saved input.txt", data, page.save(work))
             link = page.d.find_element(By.ID, "share").get_attribute("href")
             page.load(link[len(page.url):], "the link to a file's bytes")
             expect_run(check, page, f"the link to {name}", want_out, want_err, *images[name])

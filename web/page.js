@@ -284,6 +284,7 @@ function hue(r, idx) {
 
 function drawMap(r) {
   const owner = owners(r);
+  $("image-title").textContent = `Record image, ${r.image.length} bytes`;
   map.replaceChildren();
   let group = null;
   const elementOf = new Map();
