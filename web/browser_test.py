@@ -233,11 +233,22 @@ def test(page, check, args, work):
     check.equal("the console program on the typed input", b"Assign: @(3,9): Index out of range\r\n", want_err)
     expect_run(check, page, "typed input with an error", want_out, want_err,
                "00 02 01" + " 00" * 33, [0, 1, 2])
-    check.equal("the error's place: text before the mark on its line, the mark, the message",
-                ["\n\n", "  tel.e[", "1", "  ◀ Index out of range"],
+    check.equal("the error's place: its line's text before the mark, the mark, the message",
+                ["  tel.e[", "1", "  ◀ Index out of range"],
                 page.js("""const m = document.getElementById('mirror');
-                    return [m.firstChild.textContent, m.querySelector('.err-line').firstChild.textContent,
+                    return [m.querySelector('.err-line').firstChild.textContent,
                             m.querySelector('mark').textContent, m.querySelector('.err-text').textContent];"""))
+    # Measured apart from the mirror: the line's middle, and the width of the
+    # text before the mark in the editor's font.
+    off = page.js("""const t = document.getElementById('input'), s = getComputedStyle(t);
+        const r = t.getBoundingClientRect(), m = document.querySelector('#mirror mark').getBoundingClientRect();
+        const line = parseFloat(s.lineHeight);
+        const c = document.createElement('canvas').getContext('2d');
+        c.font = s.font;
+        return [(m.top + m.bottom) / 2 - (r.top + parseFloat(s.paddingTop) + 2.5 * line),
+                m.left - (r.left + parseFloat(s.paddingLeft) + c.measureText('  tel.e[').width)];""")
+    check.true(f"the mark sits on the error's byte in the editor (off by {off} px)",
+               all(abs(x) <= 1.0 for x in off))
     check.true("the status names the error's line and column",
                "Go to line 3, column 9" in page.text("status"))
     page.d.find_element(By.CSS_SELECTOR, "#status button").click()

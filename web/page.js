@@ -244,13 +244,18 @@ function mark(at, bytes) {
   const from = text.lastIndexOf("\n", p - 1) + 1;
   let to = text.indexOf("\n", p);
   if (to < 0) to = text.length;
-  const lines = text.slice(0, from).split("\n").length - 1;
+  let lines = 0;
+  for (let i = text.indexOf("\n"); i >= 0 && i < from; i = text.indexOf("\n", i + 1)) ++lines;
   const ch = p < to ? text[p] : " ";
-  mirror.append(
-    "\n".repeat(lines),
+  const row = el(
+    "div",
+    { class: "err-row" },
     el("span", { class: "err-line" }, text.slice(from, p), el("mark", { text: ch }), text.slice(p + 1, to)),
     el("span", { class: "err-text", text: `  ◀ ${at.message}` }),
   );
+  // The lines above, as a margin of that many line heights.
+  row.style.setProperty("--above", String(lines));
+  mirror.append(row);
   follow();
 }
 
