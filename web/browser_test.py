@@ -135,6 +135,17 @@ class Page:
         self.d.find_element(By.ID, "input").send_keys(*keys)
         return self.wait_runs(before, "typing")
 
+    def drop(self, data):
+        """Drops a file holding data on the editor, as a drag from the desktop ends."""
+        before = self.runs()
+        self.js("""const t = new DataTransfer();
+            t.items.add(new File([Uint8Array.from(arguments[0])], 'dropped.txt'));
+            const at = document.getElementById('input');
+            for (const type of ['dragover', 'drop'])
+              at.dispatchEvent(new DragEvent(type, {bubbles: true, cancelable: true, dataTransfer: t}));""",
+                list(data))
+        self.wait_runs(before, "dropping a file")
+
     def save(self, folder):
         """Clicks the save button; the bytes of the input.txt it saves."""
         saved = os.path.join(folder, "saved")
@@ -255,6 +266,21 @@ def test(page, check, args, work):
     check.equal("going to the error selects its place in the editor", [36, 37],
                 page.js("const t = document.getElementById('input'); return [t.selectionStart, t.selectionEnd]"))
 
+    # Typed text runs as its UTF-8 bytes: the é takes two bytes, so the
+    # program's column of the x is one more than the editor's.
+    editor.send_keys(Keys.CONTROL, "a")
+    editor.send_keys(Keys.DELETE)
+    page.type(["(*é*) tel.x := 1;"])
+    utf8_out, utf8_err, _ = console_program(node, program, "(*é*) tel.x := 1;".encode())
+    check.equal("the console program on typed UTF-8", b"Assign: @(1,12): Undeclared identifier\r\n", utf8_err)
+    expect_run(check, page, "typed UTF-8", utf8_out, utf8_err, " ".join(["00"] * 36), [])
+    check.equal("the mark on the x after the é", ["(*é*) tel.", "x"],
+                page.js("""const m = document.getElementById('mirror');
+                    return [m.querySelector('.err-line').firstChild.textContent, m.querySelector('mark').textContent];"""))
+    editor.send_keys(Keys.CONTROL, "a")
+    editor.send_keys(Keys.DELETE)
+    page.type([typed])
+
     # The link carries the typed input; loaded afresh it gives the same run.
     link = page.d.find_element(By.ID, "share").get_attribute("href")
     page.load(link[len(page.url):], "the link")
@@ -294,6 +320,12 @@ def test(page, check, args, work):
             link = page.d.find_element(By.ID, "share").get_attribute("href")
             page.load(link[len(page.url):], "the link to a file's bytes")
             expect_run(check, page, f"the link to {name}", want_out, want_err, *images[name])
+
+    # A dropped file runs as an opened one.
+    data = files["crlf-high.txt"]
+    page.drop(data)
+    want_out, want_err, _ = console_program(node, program, data)
+    expect_run(check, page, "a dropped file", want_out, want_err, *images["crlf-high.txt"])
     return times
 
 

@@ -29,7 +29,7 @@ let again = false;
 let timer = 0;
 
 function bytesNow() {
-  return given ? given.bytes : encoder.encode(editor.value);
+  return given ?? encoder.encode(editor.value);
 }
 
 function hex(b) {
@@ -50,7 +50,7 @@ function el(tag, attrs = {}, ...kids) {
 // ---- Input ----------------------------------------------------------------
 
 function give(bytes, what) {
-  given = { bytes, what };
+  given = bytes;
   editor.value = decoder.decode(bytes);
   sourceNote.textContent = `Running ${what} as its exact ${bytes.length} bytes until you edit it; the editor shows them as UTF-8 text.`;
   schedule(0);
@@ -271,7 +271,7 @@ function value(image, leaf) {
   return v;
 }
 
-// The leaf each byte belongs to, and each descriptor's colour in first-seen order.
+// The index of the leaf each byte belongs to; -1 for none.
 function owners(r) {
   const owner = new Int32Array(r.image.length).fill(-1);
   r.leaves.forEach((l, i) => {
@@ -387,53 +387,65 @@ function leafText(r, l) {
   return `${l.path} covers ${range(l)} (${bytes}, ${which}): ${value(r.image, l)}, read little-endian.`;
 }
 
+// What a selection covers: its leaves (indices into r.leaves), the byte
+// itself (-1 for none), the layout's rows (descriptor numbers), and its words.
+function covered(r, what) {
+  const owner = owners(r);
+  if (what && "byte" in what && what.byte < r.image.length) {
+    const i = owner[what.byte];
+    const l = r.leaves[i];
+    const b = r.image[what.byte];
+    const said = `Byte ${what.byte} holds ${hex(b)}, decimal ${b}, ${r.stored[what.byte] ? "stored by the input" : "left zero"}. `;
+    return {
+      leaves: new Set(l ? [i] : []),
+      byte: what.byte,
+      rows: new Set(l ? [l.idx] : []),
+      text: said + (l ? `Its leaf ${leafText(r, l)}` : "It belongs to no leaf."),
+    };
+  }
+  if (what && "leaf" in what && r.leaves[what.leaf]) {
+    const l = r.leaves[what.leaf];
+    return { leaves: new Set([what.leaf]), byte: -1, rows: new Set([l.idx]), text: leafText(r, l) };
+  }
+  const d = what && "row" in what ? r.rows.find((x) => x.idx === what.row) : undefined;
+  if (d) {
+    const rows = subtree(r, d.idx);
+    const leaves = new Set(r.leaves.flatMap((l, i) => (rows.has(l.idx) ? [i] : [])));
+    const n = leaves.size;
+    const dim = d.dim ? `${d.dim} elements` : "no array";
+    const text = `Descriptor ${d.idx}, '${d.str}': offset ${d.ofs}, length ${d.len}, ${dim}; ${n} leaf path${n === 1 ? "" : "s"}.`;
+    return { leaves, byte: -1, rows, text };
+  }
+  return { leaves: new Set(), byte: -1, rows: new Set(), text: "Select a byte or a leaf." };
+}
+
+// Shows what is selected in the map and both tables, and says what it is.
+// focus: the selected item takes the keyboard focus too.
 function pick(what, focus) {
   chosen = what;
   const r = shown;
   if (!r) return;
+  const c = covered(r, what);
   const owner = owners(r);
-  let leaves = new Set();
-  let byte = -1;
-  let text = "Select a byte or a leaf.";
-  if (what && "byte" in what && what.byte < r.image.length) {
-    byte = what.byte;
-    const l = r.leaves[owner[byte]];
-    const b = r.image[byte];
-    text = `Byte ${byte} holds ${hex(b)}, decimal ${b}, ${r.stored[byte] ? "stored by the input" : "left zero"}. `;
-    text += l ? `Its leaf ${leafText(r, l)}` : "It belongs to no leaf.";
-    leaves = new Set([owner[byte]]);
-  } else if (what && "leaf" in what && r.leaves[what.leaf]) {
-    leaves = new Set([what.leaf]);
-    text = leafText(r, r.leaves[what.leaf]);
-  } else if (what && "row" in what) {
-    const ids = subtree(r, what.row);
-    r.leaves.forEach((l, i) => ids.has(l.idx) && leaves.add(i));
-    const d = r.rows.find((x) => x.idx === what.row);
-    if (d) text = `Descriptor ${d.idx}, '${d.str}': offset ${d.ofs}, length ${d.len}, ${d.dim ? `${d.dim} elements` : "no array"}; ${leaves.size} leaf path${leaves.size === 1 ? "" : "s"}.`;
-  }
-  selection.textContent = text;
+  selection.textContent = c.text;
   for (const b of map.querySelectorAll(".byte")) {
     const o = Number(b.dataset.offset);
-    b.classList.toggle("on", leaves.has(owner[o]));
-    b.classList.toggle("focus", o === byte);
-    b.setAttribute("aria-pressed", String(o === byte));
+    b.classList.toggle("on", c.leaves.has(owner[o]));
+    b.classList.toggle("focus", o === c.byte);
+    b.setAttribute("aria-pressed", String(o === c.byte));
   }
-  for (const g of map.querySelectorAll(".leaf")) g.classList.toggle("on", leaves.has(Number(g.dataset.leaf)));
-  for (const tr of $("leaves").tBodies[0].rows) tr.classList.toggle("on", leaves.has(Number(tr.dataset.leaf)));
-  const idxs = new Set([...leaves].map((i) => r.leaves[i].idx));
-  for (const tr of $("layout").tBodies[0].rows) {
-    const idx = Number(tr.dataset.idx);
-    tr.classList.toggle("on", what && "row" in what ? subtree(r, what.row).has(idx) : idxs.has(idx));
-  }
-  rove(map, ".byte", byte >= 0 ? byte : first(leaves, r), focus && what && "byte" in what);
-  rove($("leaves").tBodies[0], "tr", what && "leaf" in what ? what.leaf : 0, focus && what && "leaf" in what);
-  const rowAt = r.rows.findIndex((d) => what && "row" in what && d.idx === what.row);
-  rove($("layout").tBodies[0], "tr", Math.max(rowAt, 0), focus && rowAt >= 0);
-}
-
-function first(leaves, r) {
-  const i = [...leaves][0];
-  return i === undefined ? 0 : r.leaves[i].ofs;
+  for (const g of map.querySelectorAll(".leaf")) g.classList.toggle("on", c.leaves.has(Number(g.dataset.leaf)));
+  const leafRows = $("leaves").tBodies[0];
+  for (const tr of leafRows.rows) tr.classList.toggle("on", c.leaves.has(Number(tr.dataset.leaf)));
+  const layoutRows = $("layout").tBodies[0];
+  for (const tr of layoutRows.rows) tr.classList.toggle("on", c.rows.has(Number(tr.dataset.idx)));
+  // Each list's Tab stop is its selected item, or else its first.
+  const leaf = c.leaves.size > 0 ? Math.min(...c.leaves) : 0;
+  const row = Math.max(0, r.rows.findIndex((d) => c.rows.has(d.idx)));
+  const kind = (k) => focus && what !== null && k in what;
+  rove(map, ".byte", c.byte >= 0 ? c.byte : r.leaves[leaf]?.ofs ?? 0, kind("byte"));
+  rove(leafRows, "tr", leaf, kind("leaf"));
+  rove(layoutRows, "tr", row, kind("row"));
 }
 
 // One item of a list takes the Tab key's stop; the arrow keys move within it.
@@ -500,6 +512,9 @@ async function begin() {
   const r = await fetch("example.txt");
   if (!r.ok) throw new Error(`example.txt: ${r.status} ${r.statusText}`);
   give(new Uint8Array(await r.arrayBuffer()), "the example");
+  if (location.hash.startsWith("#input=")) {
+    sourceNote.textContent = `The link's input cannot be read, so this is the example. ${sourceNote.textContent}`;
+  }
 }
 
 begin().catch(trouble);
