@@ -8,6 +8,7 @@ with FENWOLD_REQUIRE_BROWSER set (CI sets it), that fails instead.
 """
 
 import argparse
+import difflib
 import functools
 import http.server
 import os
@@ -16,7 +17,6 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 
 # CTest's SKIP_RETURN_CODE for this test, unless a browser is required.
 SKIP = 1 if os.environ.get("FENWOLD_REQUIRE_BROWSER") else 77
@@ -46,6 +46,13 @@ def shown(b):
     return "".join(chr(c) if 32 <= c < 127 and c != 92 else f"\\x{c:02x}" for c in b)
 
 
+def diff(want, got):
+    """The lines that differ, - expected and + actual, every byte shown."""
+    lines = difflib.unified_diff([shown(x) for x in want.splitlines(True)],
+                                 [shown(x) for x in got.splitlines(True)], "expected", "actual", n=1, lineterm="")
+    return "\n".join("    " + x for x in list(lines)[2:])
+
+
 class Failed(Exception):
     pass
 
@@ -59,9 +66,11 @@ class Check:
 
     def equal(self, what, want, got):
         self.count += 1
-        if want != got:
-            if isinstance(want, bytes) and isinstance(got, bytes):
-                want, got = shown(want), shown(got)
+        if want == got:
+            return
+        if isinstance(want, bytes) and isinstance(got, bytes):
+            self.failures.append(f"{what}:\n{diff(want, got)}")
+        else:
             self.failures.append(f"{what}:\n    expected: {want!r}\n    actual:   {got!r}")
 
     def true(self, what, cond):
