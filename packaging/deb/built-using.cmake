@@ -47,7 +47,7 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   if(NOT deb MATCHES "\\.deb$")
     continue()
   endif()
-  cmake_path(REPLACE_EXTENSION deb .built-using OUTPUT_VARIABLE tree)
+  set(tree "${deb}.tree")
   file(REMOVE_RECURSE "${tree}")
   run(ignored dpkg-deb --raw-extract "${deb}" "${tree}")
   run(headers "${CPACK_FENWOLD_READELF}" --program-headers --wide
