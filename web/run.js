@@ -9,6 +9,8 @@ const compiled = fetch(new URL("program.wasm", import.meta.url))
     return r.arrayBuffer();
   })
   .then((b) => WebAssembly.compile(b));
+// A failure is the first run's to report, which may not have begun yet.
+compiled.catch(() => {});
 
 // One run of the program, with the record image filled with `fill` right
 // after it is built. What the run wrote, how it ended, the image it left, and
