@@ -18,8 +18,16 @@ import sys
 import tempfile
 import threading
 
-# CTest's SKIP_RETURN_CODE for this test, unless a browser is required.
-SKIP = 1 if os.environ.get("FENWOLD_REQUIRE_BROWSER") else 77
+
+def missing(what):
+    """Ends the test for want of what: skipped (CTest's SKIP_RETURN_CODE), or
+    failed where a browser is required."""
+    if os.environ.get("FENWOLD_REQUIRE_BROWSER"):
+        print(f"FAILED: {what}, and FENWOLD_REQUIRE_BROWSER is set")
+        sys.exit(1)
+    print(f"skipped: {what}")
+    sys.exit(77)
+
 
 try:
     from selenium import webdriver
@@ -29,8 +37,7 @@ try:
     from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError as e:
-    print(f"skipped: no Selenium for {sys.executable} ({e}); apt-get install python3-selenium")
-    sys.exit(SKIP)
+    missing(f"no Selenium for {sys.executable} ({e}); apt-get install python3-selenium")
 
 CHROMIUM = "/usr/bin/chromium"
 DRIVER = "/usr/bin/chromedriver"
@@ -348,8 +355,7 @@ def main():
     args = ap.parse_args()
     for tool in (CHROMIUM, DRIVER):
         if not os.access(tool, os.X_OK):
-            print(f"skipped: no {tool}; apt-get install chromium chromium-driver")
-            return SKIP
+            missing(f"no {tool}; apt-get install chromium chromium-driver")
 
     server = Server(args.site)
     profile = tempfile.mkdtemp()
