@@ -44,7 +44,7 @@ DRIVER = "/usr/bin/chromedriver"
 # Chromium's own traffic stays off: this machine's network is closed.
 FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--disable-default-apps", "--window-size=1280,1000"]
+         "--disable-default-apps", "--disable-dev-shm-usage", "--window-size=1280,1000"]
 TIMEOUT = 60  # seconds for one run to show; a page that hangs fails here
 
 
