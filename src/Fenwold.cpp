@@ -460,7 +460,7 @@ void Show() {
 
 // ---- The run ----------------------------------------------------------------
 
-void main() {
+void Start() {
   Types::Init();
   SO::Init();
   FIOStd::Init();
@@ -469,6 +469,10 @@ void main() {
   Scnr::Init();
   IO::Init();
   InitState();
+}
+
+void main() {
+  Start();
   Build();
   ShowDef();
   Assign();

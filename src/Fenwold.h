@@ -65,6 +65,10 @@ void ShowDef();
 void Assign();
 void Show();
 
+// Start-up: every module initialised in its order, then the main module's
+// state.
+void Start();
+
 // The run: start-up, then the four phases.
 void main();
 
