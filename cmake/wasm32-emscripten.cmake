@@ -9,6 +9,8 @@
 # layer, so Node runs it with no flag: `node fenwold.js`.
 find_program(FENWOLD_NODE NAMES node nodejs REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${FENWOLD_NODE})
+# A program of the tests that starts the program starts it through Node too.
+set(FENWOLD_LAUNCHER ${FENWOLD_NODE})
 find_path(FENWOLD_NODE_MODULES acorn/package.json PATHS /usr/share/nodejs /usr/lib/nodejs
   NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(FENWOLD_NODE_MODULES)

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
+#include <ostream>
 #include <string>
 
+#include "Expect.h"
 #include "FIOStd.h"
 #include "Harness.h"
 #include "IO.h"
@@ -16,100 +17,136 @@
 namespace {
 
 using namespace std::string_literals;
-using TestKit::Completed;
 using TestKit::Ended;
 using TestKit::InProcess;
+using TestKit::Returned;
 
-struct CardCase {
+struct Card {
+  const char* name;
   std::uint32_t x;
   std::int32_t w;
   const char* want;
 };
 
-TEST(ConsoleOutput, WrCardNumberField) {
-  const CardCase cases[] = {
-      {5, 3, "  5"},
-      {0, 4, "   0"},
-      {0, 1, "0"},
-      {12345, 3, "12345"},
-      {1234, 4, "1234"},
-      {4294967295U, 4, "4294967295"},
-      {4294967295U, 12, "  4294967295"},
-      {42, -4, "42  "},
-      {42, -1, "42"},
-      {7, 0, "7"},
-  };
-  for (const CardCase& c : cases) {
-    EXPECT_EQ(InProcess([&] { IO::WrCard(c.x, c.w); }), Completed(c.want)) << c.x << " in width " << c.w;
-  }
-}
+void PrintTo(const Card& k, std::ostream* os) { *os << k.name; }
 
-TEST(ConsoleOutput, WrStrWritesTheTextOfTheArray) {
-  const char full[] = {'a', 'b', 'c'};
-  const char empty[] = {'\0', 'x'};
-  const char cut[] = {'d', '\0', 'e'};
-  EXPECT_EQ(InProcess([&] { IO::WrStr(full); }), Completed("abc"));
-  EXPECT_EQ(InProcess([&] { IO::WrStr(empty); }), Completed(""));
-  EXPECT_EQ(InProcess([&] { IO::WrStr(cut); }), Completed("d"));
-}
-
-TEST(ConsoleOutput, WrCharAndWrLn) {
-  EXPECT_EQ(InProcess([] {
-              IO::WrChar('a');
-              IO::WrChar('\0');
-              IO::WrChar('\xFF');
-              IO::WrLn();
-            }),
-            Completed("a\xFF\r\n"s));
-}
-
-TEST(ConsoleOutput, FatalErrorWritesTheLineAndEndsTheRun) {
-  const auto after = [](Types::TStr msg) {
-    return InProcess([&] {
-      IO::WrStr("a");
-      IO::WrLn();
-      Lib3::FatalError(msg);
-      IO::WrStr("went on");
-    });
-  };
-  EXPECT_EQ(after(""), Ended("a\r\n", ""));
-  EXPECT_EQ(after("Assign: @(1,1): x"), Ended("a\r\n", "Assign: @(1,1): x"));
-}
-
-struct WriteCase {
-  const char* what;
-  std::function<void()> write;
+const Card cards[] = {
+    {"RightAligned", 5, 3, "  5"},
+    {"ZeroRightAligned", 0, 4, "   0"},
+    {"ZeroFillsItsField", 0, 1, "0"},
+    {"WiderThanItsField", 12345, 3, "12345"},
+    {"FillsItsField", 1234, 4, "1234"},
+    {"LargestWiderThanItsField", 4294967295U, 4, "4294967295"},
+    {"LargestRightAligned", 4294967295U, 12, "  4294967295"},
+    {"LeftAligned", 42, -4, "42  "},
+    {"LeftAlignedWiderThanItsField", 42, -1, "42"},
+    {"WidthZero", 7, 0, "7"},
 };
+
+class Cards : public testing::TestWithParam<Card> {};
+
+TEST_P(Cards, WrCardNumberField) {
+  const Card& k = GetParam();
+  EXPECT_RUN(InProcess([&] { IO::WrCard(k.x, k.w); }), Returned(k.want));
+}
+
+INSTANTIATE_TEST_SUITE_P(ConsoleOutput, Cards, testing::ValuesIn(cards), TestKit::RowName());
+
+struct Write {
+  const char* name;
+  void (*write)();
+  TestKit::Run want;
+};
+
+void PrintTo(const Write& k, std::ostream* os) { *os << k.name; }
+
+const Write writes[] = {
+    {"WrStrOfAFullArray",
+     [] {
+       const char full[] = {'a', 'b', 'c'};
+       IO::WrStr(full);
+     },
+     Returned("abc")},
+    {"WrStrOfAnEmptyText",
+     [] {
+       const char empty[] = {'\0', 'x'};
+       IO::WrStr(empty);
+     },
+     Returned("")},
+    {"WrStrUpToTheNul",
+     [] {
+       const char cut[] = {'d', '\0', 'e'};
+       IO::WrStr(cut);
+     },
+     Returned("d")},
+    {"WrCharAndWrLn",
+     [] {
+       IO::WrChar('a');
+       IO::WrChar('\0');
+       IO::WrChar('\xFF');
+       IO::WrLn();
+     },
+     Returned("a\xFF\r\n"s)},
+    {"FatalErrorOfAnEmptyText",
+     [] {
+       IO::WrStr("a");
+       IO::WrLn();
+       Lib3::FatalError("");
+       IO::WrStr("went on");
+     },
+     Ended("a\r\n", "")},
+    {"FatalErrorWritesTheLineAndEndsTheRun",
+     [] {
+       IO::WrStr("a");
+       IO::WrLn();
+       Lib3::FatalError("Assign: @(1,1): x");
+       IO::WrStr("went on");
+     },
+     Ended("a\r\n", "Assign: @(1,1): x")},
+};
+
+class Writes : public testing::TestWithParam<Write> {};
+
+TEST_P(Writes, Bytes) { EXPECT_RUN(InProcess(GetParam().write), GetParam().want); }
+
+INSTANTIATE_TEST_SUITE_P(ConsoleOutput, Writes, testing::ValuesIn(writes), TestKit::RowName());
+
+struct Unwritable {
+  const char* name;
+  void (*write)();
+};
+
+void PrintTo(const Unwritable& k, std::ostream* os) { *os << k.name; }
+
+const Unwritable unwritables[] = {
+    {"WrStr", [] { IO::WrStr("abc"); }},
+    {"WrChar", [] { IO::WrChar('a'); }},
+    {"WrCardRightAligned", [] { IO::WrCard(7, 40); }},
+    {"WrCardLeftAligned", [] { IO::WrCard(7, -40); }},
+    {"WrLnAlone", [] {}},
+};
+
+class Unwritables : public testing::TestWithParam<Unwritable> {};
 
 // A channel that takes no byte (here a file open for reading): the line is
 // never delivered, and the run ends with the error before the next line
 // begins. No byte reaches the file.
-TEST(ConsoleOutput, ALineThatCannotBeWrittenEndsTheRun) {
-  const WriteCase cases[] = {
-      {"WrStr", [] { IO::WrStr("abc"); }},
-      {"WrChar", [] { IO::WrChar('a'); }},
-      {"WrCard right-aligned", [] { IO::WrCard(7, 40); }},
-      {"WrCard left-aligned", [] { IO::WrCard(7, -40); }},
-      {"WrLn alone", [] {}},
-  };
-  TestKit::TempDir dir;
+TEST_P(Unwritables, ALineThatCannotBeWrittenEndsTheRun) {
+  const TestKit::TempDir dir;
   dir.Write("closed", "");
-  for (const WriteCase& k : cases) {
-    SCOPED_TRACE(k.what);
-    std::FILE* readOnly = std::fopen((dir / "closed").c_str(), "rb");
-    ASSERT_NE(readOnly, nullptr);
-    bool wentOn = false;
-    const TestKit::Outcome o = InProcess([&] {
-      FIOStd::out = readOnly;
-      k.write();
-      IO::WrLn();
-      wentOn = true;
-    });
-    std::fclose(readOnly);
-    EXPECT_EQ(o, Ended("", "IO: Cannot write standard output"));
-    EXPECT_FALSE(wentOn);
-    EXPECT_EQ(TestKit::Slurp(dir / "closed"), "");
-  }
+  std::FILE* readOnly = std::fopen((dir / "closed").c_str(), "rb");
+  ASSERT_NE(readOnly, nullptr);
+  const TestKit::Run r = InProcess([&] {
+    FIOStd::out = readOnly;
+    GetParam().write();
+    IO::WrLn();
+  });
+  std::fclose(readOnly);
+  EXPECT_RUN(r, Ended("", "IO: Cannot write standard output"));
+  const std::string file = TestKit::Slurp(dir / "closed");
+  EXPECT_TEXT(file, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(ConsoleOutput, Unwritables, testing::ValuesIn(unwritables), TestKit::RowName());
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "Harness.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -98,33 +96,22 @@ std::uint32_t RdNothing(unsigned char*, std::uint32_t) { return 0; }
 
 }  // namespace
 
-void PrintTo(const Outcome& o, std::ostream* os) {
-  *os << (o.completed ? "completed" : "ended") << ", out " << testing::PrintToString(o.out) << ", err "
-      << testing::PrintToString(o.err);
-}
-
-Outcome Completed(std::string out) { return Outcome{std::move(out), "", true}; }
-
-Outcome Ended(std::string out, std::string_view errLine) {
-  return Outcome{std::move(out), std::string(errLine) + "\r\n", false};
-}
-
-Outcome InProcess(const std::function<void()>& f) {
+Run InProcess(const std::function<void()>& f) {
   const TRestore restore;
   const TChannel out("stdout");
   const TChannel err("stderr");
   FIOStd::out = out.Get();
   FIOStd::err = err.Get();
   Lib3::quit = Unwind;
-  Outcome o;
+  Run r{returned, "", ""};
   try {
     f();
-    o.completed = true;
   } catch (const TUnwound&) {
+    r.status = 255;
   }
-  o.out = out.Text();
-  o.err = err.Text();
-  return o;
+  r.out = out.Text();
+  r.err = err.Text();
+  return r;
 }
 
 // Each opens before the guard exists: an input that cannot be opened leaves
@@ -142,18 +129,17 @@ ScnrInput ScnrInput::Bytes(std::string bytes, std::vector<std::uint32_t> sizes) 
 
 ScnrInput::~ScnrInput() { Scnr::Open(RdNothing); }
 
-Outcome WholeRun(std::string_view input) {
-  const TempDir dir;
-  dir.Write("input.txt", input);
+Run WholeRun(const std::string& path) {
   return InProcess([&] {
     // As at start-up: the input is open, and its first block read, before
     // anything is built or written.
-    const ScnrInput in = ScnrInput::File(dir / "input.txt");
+    const ScnrInput in = ScnrInput::File(path);
     Fenwold::InitState();
     Fenwold::Build();
     Fenwold::ShowDef();
     Fenwold::Assign();
     Fenwold::Show();
+    Lib3::End();
   });
 }
 

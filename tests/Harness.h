@@ -6,32 +6,18 @@
 
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "Support.h"
 
 namespace TestKit {
 
-// What an in-process run left behind.
-struct Outcome {
-  std::string out;         // every byte written to standard output
-  std::string err;         // the error line with its line end; empty when none
-  bool completed = false;  // false when the run was ended by an error
-
-  bool operator==(const Outcome&) const = default;
-};
-
-// How gtest shows an outcome: the bytes as C escapes, so CR LF shows.
-void PrintTo(const Outcome& o, std::ostream* os);
-
-// A completed run that wrote out, and an ended one that wrote out and then err.
-Outcome Completed(std::string out);
-Outcome Ended(std::string out, std::string_view errLine);  // the line without its line end
-
 // Runs f with Lib3::quit unwinding back here and FIOStd::out and FIOStd::err
 // on files of the harness; puts all three back afterwards, however f ends.
-Outcome InProcess(const std::function<void()>& f);
+// The run ended (255) when f ended it through quit, and `returned` when f
+// returned.
+Run InProcess(const std::function<void()>& f);
 
 // The scanner reads from the given source until the guard goes; then it lets
 // go of it (a file read stays open otherwise: the scanner never closes its
@@ -52,8 +38,10 @@ class ScnrInput {
   ScnrInput() = default;
 };
 
-// The phases of a whole run on the built-in layout, in this process: Build,
-// ShowDef, then Assign and Show over input as the file "input.txt".
-Outcome WholeRun(std::string_view input);
+// A whole run as the program makes it, in this process, over the file at
+// path as its input: the input opened as at start-up, the four phases on the
+// built-in layout, and the end that follows them as it follows main's return.
+// So it ends with 255, with an error or without.
+Run WholeRun(const std::string& path);
 
 }  // namespace TestKit

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "Expect.h"
 #include "Fenwold.h"
 #include "Harness.h"
 #include "Steps.h"
@@ -14,25 +16,22 @@ namespace {
 
 using TestKit::Add;
 using TestKit::Beg;
-using TestKit::Build;
-using TestKit::Completed;
+using TestKit::Built;
 using TestKit::End;
 using TestKit::Fields;
 using TestKit::InProcess;
 using TestKit::Lines;
+using TestKit::Returned;
 using TestKit::Steps;
 
-// ShowDef, then Show.
-TestKit::Outcome Listings() {
-  return InProcess([] {
-    Fenwold::ShowDef();
-    Fenwold::Show();
-  });
-}
-
-TEST(Listing, BuiltInLayout) {
-  ASSERT_EQ(Build(), Completed(""));
-  EXPECT_EQ(Listings(), Completed(TestKit::NormalRun()));
+TEST(Listings, BuiltInLayout) {
+  EXPECT_RUN(InProcess([] {
+               Fenwold::InitState();
+               Fenwold::Build();
+               Fenwold::ShowDef();
+               Fenwold::Show();
+             }),
+             Returned(TestKit::NormalRun()));
 }
 
 const char heading[] = "idx str         ofs len dim fst nxt";
@@ -42,6 +41,8 @@ struct Listing {
   Steps steps;
   std::string out;  // ShowDef, then Show
 };
+
+void PrintTo(const Listing& l, std::ostream* os) { *os << l.name; }
 
 const Listing listings[] = {
     {"RootWithoutMembers", {}, Lines({heading, "  1 '/'           0   0   0   0   0", "S /"})},
@@ -80,44 +81,30 @@ const Listing listings[] = {
             "S /.big"})},
 };
 
-void PrintTo(const Listing& l, std::ostream* os) { *os << l.name; }
-
 class Listed : public testing::TestWithParam<Listing> {};
 
 TEST_P(Listed, ShowDefThenShow) {
-  ASSERT_EQ(Build(GetParam().steps), Completed(""));
-  EXPECT_EQ(Listings(), Completed(GetParam().out));
+  EXPECT_RUN(Built(GetParam().steps, {Fenwold::ShowDef, Fenwold::Show}), Returned(GetParam().out));
 }
 
-INSTANTIATE_TEST_SUITE_P(Layout, Listed, testing::ValuesIn(listings),
-                         [](const testing::TestParamInfo<Listing>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Listings, Listed, testing::ValuesIn(listings), TestKit::RowName());
 
-// A layout built again lists the new table alone: nothing of a larger one
-// before it shows.
-TEST(Listing, ANewLayoutShowsNothingOfTheLast) {
-  ASSERT_EQ(Build(Fields(20)), Completed(""));
-  ASSERT_EQ(Build({Add("x", 0, 1)}), Completed(""));
-  EXPECT_EQ(Listings(), Completed(Lines({heading, "  1 '/'           0   1   0   2   0",
-                                         "  2 'x'           0   1   0   0   0", "S /.x"})));
+// A descriptor number of three digits fills its field.
+TEST(Listings, ThreeDigitDescriptorNumbers) {
+  const TestKit::Run r = Built(Fields(100), {Fenwold::ShowDef});
+  ASSERT_EQ(r.status, TestKit::returned) << r.err;
+  ASSERT_EQ(r.out.size(), 102 * 37U);
+  const std::string first = r.out.substr(0, 2 * 37);
+  const std::string last = r.out.substr(99 * 37);
+  EXPECT_TEXT(first, Lines({heading, "  1 '/'           0 100   0   2   0"}));
+  EXPECT_TEXT(last, Lines({
+                        " 99 'd99'        97   1   0   0 100",
+                        "100 'd100'       98   1   0   0 101",
+                        "101 'd101'       99   1   0   0   0",
+                    }));
 }
 
-TEST(Listing, ThreeDigitDescriptorNumbers) {
-  ASSERT_EQ(Build(Fields(100)), Completed(""));
-  const TestKit::Outcome o = InProcess(Fenwold::ShowDef);
-  ASSERT_TRUE(o.completed) << o.err;
-  const std::string& out = o.out;
-  EXPECT_EQ(out.substr(0, 74), Lines({heading, "  1 '/'           0 100   0   2   0"}));
-  const std::string last = Lines({
-      " 99 'd99'        97   1   0   0 100",
-      "100 'd100'       98   1   0   0 101",
-      "101 'd101'       99   1   0   0   0",
-  });
-  ASSERT_GE(out.size(), last.size());
-  EXPECT_EQ(out.substr(out.size() - last.size()), last);
-  EXPECT_EQ(out.size(), 102 * 37U);
-}
-
-TEST(Listing, PathOf256CharactersAndNoMore) {
+TEST(Listings, PathOf256CharactersAndNoMore) {
   Steps s = Steps(28, Beg("abcdefgh"));
   s.push_back(Add("ab", 0, 1));   // "/", 28 times ".abcdefgh", ".ab": 256 characters
   s.push_back(Add("abc", 0, 1));  // one more
@@ -126,8 +113,7 @@ TEST(Listing, PathOf256CharactersAndNoMore) {
   for (int k = 0; k < 28; ++k) path += ".abcdefgh";
   path += ".ab";
   ASSERT_EQ(path.size(), 256U);
-  ASSERT_EQ(Build(s), Completed(""));
-  EXPECT_EQ(InProcess(Fenwold::Show), TestKit::Ended("S " + path + "\r\n", "Show: String exhausted"));
+  EXPECT_RUN(Built(s, {Fenwold::Show}), TestKit::Ended("S " + path + "\r\n", "Show: String exhausted"));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Output that cannot be delivered: full, closed and readerless channels and a
 // file-size limit; closed channels that the input must not take. The built
-// program, run as a user runs it. Linux only: descriptors, signals, named
-// pipes and /proc.
+// program, run as a user runs it. Left out on Windows, which has no such
+// descriptors, signals or named pipes; /dev/full and /proc are Linux's, and
+// the cases that need them are skipped where they are missing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,23 +10,26 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 
+#include "Expect.h"
 #include "Support.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 using TestKit::LayoutTable;
-using TestKit::Lines;
 using TestKit::NormalRun;
-using TestKit::Setup;
 using TestKit::Slurp;
 using TestKit::TempDir;
 using TestKit::To;
 
-const std::string cannotWrite = Lines({"IO: Cannot write standard output"});
+const char* const cannotWrite = "IO: Cannot write standard output";
 
 // Makes input.txt in dir a named pipe and holds it open both ways, so the
 // program opens it at once and waits in its reads. Its input ends when the
@@ -41,55 +45,78 @@ int Fifo(const TempDir& dir) {
   return high;
 }
 
-struct Case {
-  const char* what;
-  std::string in;
-  Setup setup;
-  std::string out;
-  std::string err;
+// What a run leaves on standard output.
+enum class Out {
+  nothing,
+  table,
+  cut,  // the table and the paths, up to the file-size limit
 };
 
-TEST(Output, WhatCannotBeWrittenIsReported) {
-  const std::string example = Slurp(TestKit::Source("examples/input.txt"));
-  ASSERT_FALSE(example.empty());
-  const std::string scnrError = "tel.a := 1; ?";
-  // The limit cuts the fourth line of the table after 10 bytes.
-  const std::size_t limit = LayoutTable().find("\r\n  4 ") + 2 + 10;
-  const Case cases[] = {
-      {"output to /dev/full, empty input", "", {.out = To::full}, "", cannotWrite},
-      {"output to /dev/full, the example", example, {.out = To::full}, "", cannotWrite},
-      // The failed table ends the run before the statements are read.
-      {"output to /dev/full, a faulty statement", scnrError, {.out = To::full}, "", cannotWrite},
-      {"output on a file that reaches its size limit",
-       example,
-       {.fsize = limit},
-       NormalRun().substr(0, limit),
-       cannotWrite},
-      {"output closed", example, {.out = To::closed}, "", cannotWrite},
-      {"output to a pipe its reader has closed", example, {.out = To::gone}, "", ""},
-      {"input closed; input.txt is still read",
-       "tel.a := 1;\ntel.x := 1;",
-       {.inClosed = true},
-       LayoutTable(),
-       Lines({"Assign: @(2,5): Undeclared identifier"})},
-      {"error channel closed", scnrError, {.err = To::closed}, LayoutTable(), ""},
-      {"error channel to /dev/full", scnrError, {.err = To::full}, LayoutTable(), ""},
-      {"error channel to a pipe its reader has closed", scnrError, {.err = To::gone}, LayoutTable(), ""},
-      {"all three closed", example, {.out = To::closed, .err = To::closed, .inClosed = true}, "", ""},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    TempDir dir;
-    dir.Write("input.txt", k.in);
-    EXPECT_EQ(TestKit::RunProgram(dir.Path(), {}, k.setup), (TestKit::Run{255, k.out, k.err}));
-    EXPECT_EQ(Slurp(dir / "input.txt"), k.in);
+struct Case {
+  const char* name;
+  const char* in;  // the example when none
+  TestKit::Setup setup;
+  Out out;
+  const char* err;  // the error line; none when standard error stays empty
+};
+
+void PrintTo(const Case& k, std::ostream* os) { *os << k.name; }
+
+const char* const scnrError = "tel.a := 1; ?";
+
+// The heading and three rows of the table, 37 bytes each with the line end,
+// and 10 bytes of the fourth row.
+constexpr std::uint64_t limit = 4 * 37 + 10;
+
+const Case cases[] = {
+    {"FullEmptyInput", "", {.out = To::full}, Out::nothing, cannotWrite},
+    {"FullTheExample", nullptr, {.out = To::full}, Out::nothing, cannotWrite},
+    // The failed table ends the run before the statements are read.
+    {"FullAFaultyStatement", scnrError, {.out = To::full}, Out::nothing, cannotWrite},
+    {"FileThatReachesItsSizeLimit", nullptr, {.fsize = limit}, Out::cut, cannotWrite},
+    {"OutputClosed", nullptr, {.out = To::closed}, Out::nothing, cannotWrite},
+    {"PipeItsReaderHasClosed", nullptr, {.out = To::gone}, Out::nothing, nullptr},
+    {"InputClosedInputTxtStillRead",
+     "tel.a := 1;\ntel.x := 1;",
+     {.inClosed = true},
+     Out::table,
+     "Assign: @(2,5): Undeclared identifier"},
+    {"ErrorChannelClosed", scnrError, {.err = To::closed}, Out::table, nullptr},
+    {"ErrorChannelFull", scnrError, {.err = To::full}, Out::table, nullptr},
+    {"ErrorChannelToAPipeItsReaderHasClosed", scnrError, {.err = To::gone}, Out::table, nullptr},
+    {"AllThreeClosed",
+     nullptr,
+     {.out = To::closed, .err = To::closed, .inClosed = true},
+     Out::nothing,
+     nullptr},
+};
+
+class Undelivered : public testing::TestWithParam<Case> {};
+
+TEST_P(Undelivered, IsReportedAndTheInputStays) {
+  const Case& k = GetParam();
+  if ((k.setup.out == To::full || k.setup.err == To::full) && !fs::exists("/dev/full")) {
+    GTEST_SKIP() << "no /dev/full here";
   }
+  const std::string in = k.in != nullptr ? k.in : Slurp(TestKit::SourcePath("examples/input.txt"));
+  ASSERT_FALSE(in.empty() && k.in == nullptr) << "no example input";
+  const std::string out = k.out == Out::table ? LayoutTable()
+                          : k.out == Out::cut ? NormalRun().substr(0, static_cast<std::size_t>(k.setup.fsize))
+                                              : "";
+  const TempDir dir;
+  dir.Write("input.txt", in);
+  EXPECT_RUN(TestKit::RunProgram(dir.Path(), {}, k.setup),
+             k.err != nullptr ? TestKit::Ended(out, k.err) : TestKit::Ended(out));
+  const std::string input = Slurp(dir / "input.txt");
+  EXPECT_TEXT(input, in);
 }
+
+INSTANTIATE_TEST_SUITE_P(OutputFailures, Undelivered, testing::ValuesIn(cases), TestKit::RowName());
 
 // The reader takes the first line and closes the pipe. Only then does the
 // program's input end, so the leaf listing is always written to a pipe
 // without reader, however the two are scheduled: the run ends quietly with 255.
-TEST(Output, ReaderThatLeavesAfterTheFirstLine) {
+TEST(OutputFailures, ReaderThatLeavesAfterTheFirstLine) {
   const std::string first = LayoutTable().substr(0, LayoutTable().find('\n') + 1);
   // The input is read in blocks of 4096 bytes, and a read waits for a whole
   // one: this first block lets the table out, the next read waits.
@@ -97,18 +124,17 @@ TEST(Output, ReaderThatLeavesAfterTheFirstLine) {
   block.resize(4096, ' ');
   for (int n = 0; n < 50; ++n) {
     SCOPED_TRACE("run " + std::to_string(n));
-    TempDir dir;
+    const TempDir dir;
     const int input = Fifo(dir);
     ASSERT_GE(input, 0);
     ASSERT_EQ(write(input, block.data(), block.size()), static_cast<ssize_t>(block.size()));
     TestKit::Child c(dir.Path(), TestKit::Program(), {.out = To::pipe});
-    const std::string got = c.ReadLine();
+    const std::string delivered = c.ReadLine();
     c.CloseReader();
     close(input);
-    const TestKit::Run r = c.Wait();
-    EXPECT_EQ(got, first);
-    EXPECT_EQ(r.err, "");
-    ASSERT_EQ(r.status, 255);
+    EXPECT_TEXT(delivered, first);
+    // The rest went to the pipe without reader, and no error to standard error.
+    ASSERT_RUN(c.Wait(), TestKit::Ended(""));
   }
 }
 
@@ -123,11 +149,12 @@ std::string Link(long pid, int fd) {
 // With all three standard channels closed, the input still gets a number of
 // its own: were it 0, 1 or 2, a write meant for a channel would reach it. The
 // program waits in its first read from the named pipe, where it is looked at.
-TEST(Output, ClosedChannelsAreNeverTheInput) {
-  TempDir dir;
+TEST(OutputFailures, ClosedChannelsAreNeverTheInput) {
+  if (!fs::exists("/proc/self/fd")) GTEST_SKIP() << "no /proc here";
+  const TempDir dir;
   const int input = Fifo(dir);
   ASSERT_GE(input, 0);
-  const std::string path = std::filesystem::canonical(dir / "input.txt").string();
+  const std::string path = fs::canonical(dir / "input.txt").string();
   TestKit::Child c(dir.Path(), TestKit::Program(), {.out = To::closed, .err = To::closed, .inClosed = true});
   // The child's copy of ours is 100 or above until it starts the program; the
   // program's own is the one below.
@@ -140,11 +167,8 @@ TEST(Output, ClosedChannelsAreNeverTheInput) {
   }
   close(input);
   if (at < 0) kill(static_cast<pid_t>(c.Id()), SIGKILL);  // it may yet open the input and wait for a writer
-  const TestKit::Run r = c.Wait();
-  EXPECT_GT(at, 2);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.status, 255);
+  EXPECT_RUN(c.Wait(), TestKit::Ended(""));
+  EXPECT_GT(at, 2) << "the input took the number of a closed standard channel";
 }
 
 }  // namespace

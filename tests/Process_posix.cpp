@@ -1,15 +1,12 @@
 // A program in a process of its own on POSIX systems: fork, exec and wait,
-// written once for every black-box test.
+// written once for every black-box test and the case driver. Needs pipe2 and
+// openpty from <pty.h>, as Linux has them.
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#if __has_include(<pty.h>)
-#include <pty.h>
-#else
-#include <util.h>  // openpty on macOS and the BSDs
-#endif
 
 #include <cerrno>
 #include <csignal>
@@ -31,7 +28,7 @@ int Status(int w) {
 // The descriptor that the channel t is connected to, opened in the child and
 // closed at exec; -1 for a closed channel. The reading test's pipe or
 // terminal is made before the fork and comes as mine.
-int Source(To t, const std::string& file, int mine) {
+int Descriptor(To t, const std::string& file, int mine) {
   int f = -1;
   int p[2] = {-1, -1};
   switch (t) {
@@ -87,8 +84,9 @@ Child::Child(const std::string& dir, std::vector<std::string> argv, const Setup&
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    int src[3] = {s.inClosed ? -1 : open("/dev/null", O_RDONLY | O_CLOEXEC), Source(s.out, out, theirs), -1};
-    src[2] = s.err == To::out ? src[1] : Source(s.err, err, theirs);
+    int src[3] = {s.inClosed ? -1 : open("/dev/null", O_RDONLY | O_CLOEXEC), Descriptor(s.out, out, theirs),
+                  -1};
+    src[2] = s.err == To::out ? src[1] : Descriptor(s.err, err, theirs);
     for (int fd = 0; fd < 3; ++fd) {
       if (src[fd] < 0) {
         close(fd);

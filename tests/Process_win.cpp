@@ -1,5 +1,5 @@
 // A program in a process of its own on Windows: CreateProcess and waiting,
-// written once for every black-box test.
+// written once for every black-box test and the case driver.
 #include <windows.h>
 
 #include <filesystem>

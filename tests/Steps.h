@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -34,19 +35,13 @@ inline Steps Fields(std::uint32_t n) {
   return s;
 }
 
-// The table cleared and the layout of the steps built, in the harness.
-inline Outcome Build(const Steps& s) {
+// In the harness: the table cleared, the layout of the steps built, and then
+// the listings of print written, in this order.
+inline Run Built(const Steps& s, std::initializer_list<void (*)()> print = {}) {
   return InProcess([&] {
     Fenwold::InitState();
     Fenwold::Build(s);
-  });
-}
-
-// The same with the program's own layout.
-inline Outcome Build() {
-  return InProcess([] {
-    Fenwold::InitState();
-    Fenwold::Build();
+    for (void (*p)() : print) p();
   });
 }
 

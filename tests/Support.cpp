@@ -1,7 +1,6 @@
 #include "Support.h"
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,13 +20,13 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-std::string Source(std::string_view path) { return (fs::path(FENWOLD_SOURCE) / path).string(); }
+std::string SourcePath(std::string_view path) { return (fs::path(FENWOLD_SOURCE) / path).string(); }
 
 namespace {
 
 // A file of tests/expected; one that is missing or empty stops the test.
 std::string Expected(const char* name) {
-  const std::string path = Source("tests/expected/") + name;
+  const std::string path = SourcePath("tests/expected/") + name;
   std::string s = Slurp(path);
   if (s.empty()) throw std::runtime_error("no expected text in " + path);
   return s;
@@ -50,10 +49,13 @@ const std::string& NormalRun() {
   return s;
 }
 
-void PrintTo(const Run& r, std::ostream* os) {
-  *os << "status " << r.status << ", out " << testing::PrintToString(r.out) << ", err "
-      << testing::PrintToString(r.err);
+Run Ended(std::string out, std::string_view errLine) {
+  return Run{255, std::move(out), std::string(errLine) + "\r\n"};
 }
+
+Run Ended(std::string out) { return Run{255, std::move(out), ""}; }
+
+Run Returned(std::string out) { return Run{returned, std::move(out), ""}; }
 
 TempDir::TempDir() {
   static std::mt19937_64 pick(
@@ -82,6 +84,7 @@ std::string TempDir::operator/(std::string_view name) const { return (fs::path(p
 void TempDir::Write(std::string_view name, std::string_view bytes) const {
   std::ofstream f(*this / name, std::ios::binary);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!f.flush()) throw std::runtime_error("cannot write " + *this / name);
 }
 
 std::vector<std::string> Command(std::string_view bin) {

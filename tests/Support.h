@@ -1,12 +1,12 @@
 // Test support: temporary folders, the expected texts kept as files, and runs
-// of the built program in a process of its own. The process part has one
-// implementation for POSIX systems and one for Windows.
+// of the built program in a process of its own. Needs no GoogleTest, so that
+// the case driver shares it. The process part has one implementation for
+// POSIX systems and one for Windows.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +35,7 @@ class TempDir {
 std::string Slurp(const std::string& path);
 
 // The path of a file of the source tree, given from its top.
-std::string Source(std::string_view path);
+std::string SourcePath(std::string_view path);
 
 // The lines, each ended with CR LF.
 inline std::string Lines(std::initializer_list<std::string_view> lines) {
@@ -54,8 +54,11 @@ const std::string& LeafPaths();
 // The whole of standard output of a run that ends without error.
 const std::string& NormalRun();
 
-// What a run of the program left: exit status (on POSIX systems -signal for a
-// signal), standard output and error.
+// What a run left: how it ended, standard output and standard error. The
+// built program ends with its exit status (on POSIX systems -signal for a
+// signal). Code run in this process either returns, or ends the run through
+// Lib3::quit as every end of the program does, which the program turns into
+// exit status 255.
 struct Run {
   int status;
   std::string out;
@@ -64,8 +67,16 @@ struct Run {
   bool operator==(const Run&) const = default;
 };
 
-// How gtest shows a run: the bytes as C escapes, so CR LF shows.
-void PrintTo(const Run& r, std::ostream* os);
+// The status of code in this process that returned instead of ending the run;
+// no exit status has this value.
+inline constexpr int returned = 1000;
+
+// A run that ended (status 255) after writing out and the line errLine with
+// its line end on standard error; or nothing on standard error.
+Run Ended(std::string out, std::string_view errLine);
+Run Ended(std::string out);
+// Code in this process that returned after writing out.
+Run Returned(std::string out);
 
 // What a standard channel of the program is connected to.
 enum class To {

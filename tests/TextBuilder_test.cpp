@@ -4,9 +4,10 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
-#include <utility>
 
+#include "Expect.h"
 #include "SO.h"
 
 namespace {
@@ -147,9 +148,9 @@ const Case cases[] = {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class Text : public testing::TestWithParam<Case> {};
+class Appends : public testing::TestWithParam<Case> {};
 
-TEST_P(Text, ArrayAndLength) {
+TEST_P(Appends, ArrayAndLength) {
   const Case& c = GetParam();
   // Guard bytes after the array catch any write past its end.
   char a[40];
@@ -157,61 +158,91 @@ TEST_P(Text, ArrayAndLength) {
   SO::TBuffer b;
   SO::Init(b, a, c.m);
   c.write(b);
-  EXPECT_EQ(std::string(a, c.m), c.bytes);
+  const std::string array(a, c.m);
+  const std::string guard(a + c.m, sizeof a - c.m);
+  EXPECT_TEXT(array, c.bytes);
   EXPECT_EQ(b.l, c.l);
-  EXPECT_EQ(std::string(a + c.m, sizeof a - c.m), std::string(sizeof a - c.m, untouched));
+  EXPECT_TEXT(guard, std::string(guard.size(), untouched));
 }
 
-INSTANTIATE_TEST_SUITE_P(SO, Text, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(TextBuilder, Appends, testing::ValuesIn(cases), TestKit::RowName());
 
-TEST(SO, CharShowsDigitsAndLetters) {
-  const std::pair<std::uint32_t, char> digits[] = {{0, '0'}, {9, '9'}, {10, 'A'}, {15, 'F'}, {35, 'Z'}};
-  for (const auto& [d, c] : digits) EXPECT_EQ(SO::Char(d), c) << d;
-}
+struct Digit {
+  const char* name;
+  std::uint32_t d;
+  char c;
+};
 
-struct Digits {
+void PrintTo(const Digit& k, std::ostream* os) { *os << k.name; }
+
+const Digit digits[] = {
+    {"Zero", 0, '0'}, {"Nine", 9, '9'}, {"Ten", 10, 'A'}, {"Fifteen", 15, 'F'}, {"ThirtyFive", 35, 'Z'},
+};
+
+class Digits : public testing::TestWithParam<Digit> {};
+
+TEST_P(Digits, CharShowsDigitsAndLetters) { EXPECT_EQ(SO::Char(GetParam().d), GetParam().c); }
+
+INSTANTIATE_TEST_SUITE_P(TextBuilder, Digits, testing::ValuesIn(digits), TestKit::RowName());
+
+struct Number {
+  const char* name;
   std::uint32_t x, b, m;  // number, base, size of the array
   std::string bytes;      // all m bytes of the array afterwards
 };
 
-TEST(SO, CardToStrInEveryBase) {
-  const Digits numbers[] = {
-      {255, 16, 4, "FF\0#"s},
-      {255, 2, 10, "11111111\0#"s},
-      {0xABCDEF, 16, 8, "ABCDEF\0#"s},
-      {35, 36, 2, "Z\0"s},
-      {0, 10, 3, "0\0#"s},
-      {4294967295U, 10, 16, "4294967295\0#####"s},
-      {4294967295U, 2, 33, std::string(32, '1') + "\0"s},
-      {12345, 10, 5, "12345"s},  // exactly full: no terminator
-  };
-  for (const Digits& k : numbers) {
-    SCOPED_TRACE(std::to_string(k.x) + " in base " + std::to_string(k.b));
-    char a[40];
-    std::memset(a, untouched, sizeof a);
-    SO::CardToStr(k.x, a, k.m, k.b);
-    EXPECT_EQ(std::string(a, k.m), k.bytes);
-    EXPECT_EQ(std::string(a + k.m, sizeof a - k.m), std::string(sizeof a - k.m, untouched));
-  }
+void PrintTo(const Number& k, std::ostream* os) { *os << k.name; }
+
+// CardToStr into the first m of 40 characters; the rest guard it.
+struct Converted {
+  std::string array;
+  std::string guard;
+};
+
+Converted CardToStr(const Number& k) {
+  char a[40];
+  std::memset(a, untouched, sizeof a);
+  SO::CardToStr(k.x, a, k.m, k.b);
+  return {std::string(a, k.m), std::string(a + k.m, sizeof a - k.m)};
 }
+
+const Number numbers[] = {
+    {"TwoFiveFiveInBase16", 255, 16, 4, "FF\0#"s},
+    {"TwoFiveFiveInBase2", 255, 2, 10, "11111111\0#"s},
+    {"SixLettersInBase16", 0xABCDEF, 16, 8, "ABCDEF\0#"s},
+    {"LastLetterInBase36", 35, 36, 2, "Z\0"s},
+    {"Zero", 0, 10, 3, "0\0#"s},
+    {"LargestInBase10", 4294967295U, 10, 16, "4294967295\0#####"s},
+    {"LargestInBase2", 4294967295U, 2, 33, std::string(32, '1') + "\0"s},
+    {"ExactlyFullWithoutTerminator", 12345, 10, 5, "12345"s},
+};
+
+class Numbers : public testing::TestWithParam<Number> {};
+
+TEST_P(Numbers, CardToStrInEveryBase) {
+  const Converted c = CardToStr(GetParam());
+  EXPECT_TEXT(c.array, GetParam().bytes);
+  EXPECT_TEXT(c.guard, std::string(c.guard.size(), untouched));
+}
+
+INSTANTIATE_TEST_SUITE_P(TextBuilder, Numbers, testing::ValuesIn(numbers), TestKit::RowName());
 
 // An array too short for the digits and a base below 2 are no use that the
 // program makes, and what they give is open; but they still end, and write
 // nothing outside the m characters they are given.
-TEST(SO, CardToStrStaysInsideItsArray) {
-  const Digits misuses[] = {
-      {12345, 10, 3, ""},
-      {4294967295U, 2, 1, ""},
-      {7, 1, 33, ""},
-  };
-  for (const Digits& k : misuses) {
-    SCOPED_TRACE(std::to_string(k.x) + " in base " + std::to_string(k.b) + " into " + std::to_string(k.m));
-    char a[40];
-    std::memset(a, untouched, sizeof a);
-    SO::CardToStr(k.x, a, k.m, k.b);
-    EXPECT_EQ(std::string(a + k.m, sizeof a - k.m), std::string(sizeof a - k.m, untouched));
-  }
+const Number misuses[] = {
+    {"ArrayTooShort", 12345, 10, 3, ""},
+    {"OneCharacterForBinary", 4294967295U, 2, 1, ""},
+    {"BaseOne", 7, 1, 33, ""},
+};
+
+class Misuses : public testing::TestWithParam<Number> {};
+
+TEST_P(Misuses, CardToStrStaysInsideItsArray) {
+  const Converted c = CardToStr(GetParam());
+  EXPECT_TEXT(c.guard, std::string(c.guard.size(), untouched));
 }
+
+INSTANTIATE_TEST_SUITE_P(TextBuilder, Misuses, testing::ValuesIn(misuses), TestKit::RowName());
 
 }  // namespace
