@@ -2,12 +2,15 @@
 # Tests of tools/mutants: the mutants it makes of C++ text, their keys and
 # presets, its record of equivalents, and its scratch copy, which a run that
 # was killed half way cannot leave wrong. Run: python3 tests/mutants/tool_test.py
+import contextlib
 import importlib.machinery
+import io
 import importlib.util
 import os
 import shutil
 import subprocess
 import tempfile
+import types
 import unittest
 from pathlib import Path
 from unittest import mock
@@ -153,6 +156,22 @@ int p(int k) { return k - 1; }
         for text in ["void f() { g(; }", "void f() { /* open", "#if X\nvoid f() {}\n", "#endif\n"]:
             with self.subTest(text), self.assertRaises(mutants.Fail):
                 make(text)
+
+
+class Budget(unittest.TestCase):
+    def test_what_does_not_fit_is_left_and_said(self):
+        ms = make(OPERATORS)[:2]
+        unset = types.SimpleNamespace(builds={})  # its dev preset alone would take longer than the budget
+        plan = mutants.Plan(ms, budget=mutants.SETUP_GUESS["dev"] / 2)
+        self.assertIsNone(plan.take(unset))
+        self.assertEqual(plan.left, ms)
+        ready = types.SimpleNamespace(builds={"dev": None})
+        self.assertIs(mutants.Plan(ms, budget=mutants.SETUP_GUESS["dev"] / 2).take(ready), ms[0])
+        shown = io.StringIO()
+        with contextlib.redirect_stdout(shown):
+            mutants.report([], {}, {}, set(), False, plan.left)
+        self.assertIn("LEFT FOR THE FULL RUN: 2 ", shown.getvalue())
+        self.assertIn(ms[1].where(), shown.getvalue())
 
 
 class Equivalents(unittest.TestCase):
