@@ -169,7 +169,7 @@ class Budget(unittest.TestCase):
         self.assertIs(mutants.Plan(ms, budget=mutants.SETUP_GUESS["dev"] / 2).take(ready), ms[0])
         shown = io.StringIO()
         with contextlib.redirect_stdout(shown):
-            mutants.report([], {}, {}, set(), False, plan.left)
+            mutants.report([], {}, {}, set(), plan.left)
         self.assertIn("LEFT FOR THE FULL RUN: 2 ", shown.getvalue())
         self.assertIn(ms[1].where(), shown.getvalue())
 
