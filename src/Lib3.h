@@ -5,10 +5,11 @@
 
 namespace Lib3 {
 
-// Writes the text of s and a line end to standard error, then ends the run
-// through quit. A standard error that cannot be written changes nothing else:
-// there is nowhere left to report it.
-[[noreturn]] void FatalError(Types::TStr s);
+// Writes the text of s and a line end to standard error, tells a listener the
+// error with its place in the input (none by default) and the phase, then ends
+// the run through quit. A standard error that cannot be written changes
+// nothing else: there is nowhere left to report it.
+[[noreturn]] void FatalError(Types::TStr s, const Types::TPlace& at = {});
 
 // Ends the run through quit without a message, for a run that has no one left
 // to tell.
