@@ -35,7 +35,9 @@ constexpr TStep layout[] = {
 
 }  // namespace
 
-void Error(TStr s, const Types::TPlace& at) { Lib3::FatalError(s, at); }
+void Error(TStr s) { Lib3::FatalError(s); }
+
+void Error(TStr s, const Types::TPlace& at, TStr msg) { Lib3::FatalError(s, at, msg); }
 
 TRecDesc* New(TStr s) {
   if (cnt == maxDesc) Error("New: Too many records");
@@ -300,7 +302,7 @@ namespace {
   SO::WrLngCard(b, Scnr::pos.c, 1);
   SO::WrStr(b, "): ");
   SO::WrStr(b, t);
-  Error(s, Scnr::Place());
+  Error(s, Scnr::Place(), t);
 }
 
 // The member of b named by the identifier just read; a name longer than any

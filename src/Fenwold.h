@@ -34,8 +34,10 @@ extern TRecDesc* root;
 extern std::uint8_t* buf;  // the record image, none until Build
 extern std::uint32_t len;  // its length
 
-// An error of the phases, with its place in the input where it has one.
-[[noreturn]] void Error(Types::TStr s, const Types::TPlace& at = {});
+// An error of the phases; the second form for one at a place of the input,
+// whose message msg the line s gives after the place.
+[[noreturn]] void Error(Types::TStr s);
+[[noreturn]] void Error(Types::TStr s, const Types::TPlace& at, Types::TStr msg);
 
 TRecDesc* New(Types::TStr s);
 std::uint8_t Idx(const TRecDesc* r);

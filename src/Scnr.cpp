@@ -151,7 +151,7 @@ Types::TPlace PlaceAt(TPtr p) {
     SO::WrStr(b, "): ");
   }
   SO::WrStr(b, t);
-  Lib3::FatalError(s, p);
+  Lib3::FatalError(s, p, t);
 }
 
 // Only a missing entry is absent: an entry that cannot be looked at cannot
