@@ -136,6 +136,9 @@ Types::TPlace PlaceAt(TPtr p) {
   return {q.l, q.c, Ofs(p)};
 }
 
+// The place of the current token.
+Types::TPlace Here() { return {pos.l, pos.c, at}; }
+
 // An error at the place p; while no input is open there is none, and p is
 // none too.
 [[noreturn, gnu::cold, gnu::noinline]] void Error(const Types::TPlace& p, Types::TStr t) {
@@ -254,7 +257,7 @@ TPtr Literal(TPtr p) {
   std::uint32_t n = 0;
   for (unsigned char c = *p; c != q; c = *p) {
     if (c < 32 || c > 126) {
-      if (eof) Error(Place(), "Unterminated literal (start pos)");
+      if (eof) Error(Here(), "Unterminated literal (start pos)");
       Error(PlaceAt(p), "Invalid character in literal");
     }
     if (n == litLen) Error(PlaceAt(p), "Identifier or literal too long");
@@ -345,7 +348,7 @@ TPtr Comment(TPtr p) {
         if (p != end) {
           ++p;
         } else if (eof) {
-          Error(Place(), "Unterminated comment (start pos)");
+          Error(Here(), "Unterminated comment (start pos)");
         } else {
           p = Refill();
         }
@@ -398,13 +401,13 @@ std::uint8_t Base() {
 // The current token, which ends at p.
 [[gnu::cold, gnu::noinline]] void Tell(TPtr p) {
   const Types::TListener& t = *Types::listener;
-  if (t.token != nullptr) t.token({sym, sym == symNum ? Base() : std::uint8_t{0}, Place(), Ofs(p)});
+  if (t.token != nullptr) t.token({sym, sym == symNum ? Base() : std::uint8_t{0}, Here(), Ofs(p)});
 }
 
 // The comment that began at pos and ends at p.
 [[gnu::cold, gnu::noinline]] void TellComment(TPtr p) {
   const Types::TListener& t = *Types::listener;
-  if (t.comment != nullptr) t.comment(Place(), Ofs(p));
+  if (t.comment != nullptr) t.comment(Here(), Ofs(p));
 }
 
 // A token of the rarer kinds, or a comment: then sym is symNull.
@@ -429,7 +432,7 @@ TPtr Other(TPtr p, TClass k) {
       }
       return p;
     case clsGreater: return Pair(p, symGtr, '=', symGeq);
-    default: Error(Place(), "Invalid character");
+    default: Error(Here(), "Invalid character");
   }
 }
 
@@ -475,7 +478,7 @@ void Read() {
   cur = Common(p, k);
 }
 
-Types::TPlace Place() { return {pos.l, pos.c, at}; }
+Types::TPlace Place() { return Here(); }
 
 std::uint64_t Past() { return Ofs(cur); }
 

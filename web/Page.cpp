@@ -56,12 +56,14 @@ void Leaf(const Fenwold::TLeaf& l) {
 // ---- The run's reports ----
 // Packed as numbers and handed over a chunk at a time: a run of 5 MB reads
 // millions of tokens, and one call into JavaScript each would cost more than
-// the run. The page's input is far below 4 GiB, so its offsets fit 32 bits.
+// the run. A token is its kind and bytes, all that colouring it needs: its
+// line and column would add two thirds to what the page holds. The page's
+// input is far below 4 GiB, so its offsets fit 32 bits.
 
-constexpr std::uint32_t tokenWords = 5;   // kind + 256 * base, line, column, offset, end
+constexpr std::uint32_t tokenWords = 3;   // kind + 256 * base, offset, end
 constexpr std::uint32_t storeWords = 10;  // ofs, len, num, statement's place, number's place, its end
 
-std::uint32_t tokens[tokenWords * 1024];
+std::uint32_t tokens[tokenWords * 2048];
 std::uint32_t nTokens = 0;
 std::uint32_t stores[storeWords * 256];
 std::uint32_t nStores = 0;
@@ -83,7 +85,8 @@ void Token(std::uint32_t kind, const Types::TPlace& from, std::uint64_t to) {
   if (nTokens == std::size(tokens)) Flush();
   std::uint32_t* w = tokens + nTokens;
   w[0] = kind;
-  Put(w + 1, from)[0] = static_cast<std::uint32_t>(to);
+  w[1] = static_cast<std::uint32_t>(from.at);
+  w[2] = static_cast<std::uint32_t>(to);
   nTokens += tokenWords;
 }
 

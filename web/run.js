@@ -23,10 +23,10 @@ function joined(chunks) {
 // after it is built. What the run wrote, how it ended, the image it left, and
 // the layout it built; with `tell`, also what it read and stored, and its
 // error:
-// - tokens: five numbers for each token and comment, in the order read: kind
+// - tokens: three numbers for each token and comment, in the order read: kind
 //   + 256 * base (kind the scanner's token number, 0 for a comment; base 10,
-//   16 or 2 for a number, else 0), line, column, offset of its first byte, and
-//   the offset just past its last;
+//   16 or 2 for a number, else 0), the offset of its first byte, and the
+//   offset just past its last;
 // - stores: ten numbers for each store, in order: image offset, length, the
 //   number; line, column and offset of the statement's first token; line,
 //   column, offset and end offset of its number;
