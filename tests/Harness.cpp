@@ -108,8 +108,6 @@ void Error(Types::TPhase ph, const Types::TPlace& at, Types::TStr msg) {
   reports.push_back({Report::error, {}, {}, ph, at, std::string(msg.s, Types::Length(msg))});
 }
 
-constexpr Types::TListener recorder = {Token, Comment, Store, Error};
-
 std::string Place(const Types::TPlace& p) {
   std::string s = std::to_string(p.l);
   s.append(":").append(std::to_string(p.c)).append("@").append(std::to_string(p.at));
@@ -153,9 +151,19 @@ const char* SymName(Scnr::TSymbol s) {
   return s <= Scnr::symEOS ? names[s] : "?";
 }
 
-Told::Told() : was_(Types::listener) {
+Told::Told() : Told({Report::token, Report::comment, Report::store, Report::error}) {}
+
+Told::Told(std::initializer_list<Report::What> kinds) : was_(Types::listener) {
+  static Types::TListener some;
+  some = {};
+  for (const Report::What k : kinds) {
+    if (k == Report::token) some.token = Token;
+    if (k == Report::comment) some.comment = Comment;
+    if (k == Report::store) some.store = Store;
+    if (k == Report::error) some.error = Error;
+  }
   reports.clear();
-  Types::listener = &recorder;
+  Types::listener = &some;
 }
 
 Told::~Told() { Types::listener = was_; }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,12 @@ struct Report {
 //   Error assign 1:10@9: Semicolon expected
 //   Error build: Build: Root record too large     (an error without a place)
 // One at a time; make it before the input is opened, where the scanner looks
-// whether anyone listens.
+// whether anyone listens. Some listen to only some kinds of report, the
+// others left none.
 class Told {
  public:
   Told();
+  explicit Told(std::initializer_list<Report::What> kinds);
   ~Told();
   Told(const Told&) = delete;
   Told& operator=(const Told&) = delete;

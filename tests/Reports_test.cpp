@@ -57,7 +57,7 @@ std::string Reported(Open open, const Steps& steps) {
 }
 
 // The lines, each ended with a line feed.
-std::string Told(std::initializer_list<std::string_view> lines) {
+std::string Said(std::initializer_list<std::string_view> lines) {
   std::string s;
   for (std::string_view l : lines) s.append(l).append("\n");
   return s;
@@ -76,7 +76,7 @@ const Case cases[] = {
     // Each store with its statement; a later store overwrites bytes of an
     // earlier one; every base, and zero, stored as one byte.
     {"StoresOverlapping", "tel.d := $FFFFFFFF;\ntel.d := %101;\ntel.d := 0;\n",
-     Told({"Id 1:1@0-3",
+     Said({"Id 1:1@0-3",
            "Dot 1:4@3-4",
            "Id 1:5@4-5",
            "Bec 1:7@6-8",
@@ -99,65 +99,65 @@ const Case cases[] = {
            "Semi 3:11@45-46"})},
     // The bound is the whole array: the last element's store runs into e0.
     {"StoreIntoTheNextItem", "tel.e[11] := 16777215;",
-     Told({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "LBrk 1:6@5-6", "Num10 1:7@6-8", "RBrk 1:9@8-9",
+     Said({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "LBrk 1:6@5-6", "Num10 1:7@6-8", "RBrk 1:9@8-9",
            "Bec 1:11@10-12", "Num10 1:14@13-21", "Store 29+3=16777215 by 1:1@0 number 1:14@13-21",
            "Semi 1:22@21-22"})},
     // The number is stored before the ";" is looked at.
     {"StoreThenNoSemicolon", "bla[1] := 7 tel.a := 1;",
-     Told({"Id 1:1@0-3", "LBrk 1:4@3-4", "Num10 1:5@4-5", "RBrk 1:6@5-6", "Bec 1:8@7-9", "Num10 1:11@10-11",
+     Said({"Id 1:1@0-3", "LBrk 1:4@3-4", "Num10 1:5@4-5", "RBrk 1:6@5-6", "Bec 1:8@7-9", "Num10 1:11@10-11",
            "Store 34+1=7 by 1:1@0 number 1:11@10-11", "Id 1:13@12-15",
            "Error assign 1:13@12: Semicolon expected"})},
     // Nothing after the error is read, so nothing after it is told.
     {"ErrorHalfWay", "tel.a := 1;\ntel.x := 2;\ntel.d := 3;\n",
-     Told({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8", "Num10 1:10@9-10",
+     Said({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8", "Num10 1:10@9-10",
            "Store 0+1=1 by 1:1@0 number 1:10@9-10", "Semi 1:11@10-11", "Id 2:1@12-15", "Dot 2:4@15-16",
            "Id 2:5@16-17", "Error assign 2:5@16: Undeclared identifier"})},
     {"ScannerErrorInANumber", "tel.a := 12ab;",
-     Told({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8", "Error assign 1:12@11: Invalid digit"})},
+     Said({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8", "Error assign 1:12@11: Invalid digit"})},
     // A NUL byte and CR LF line ends take their bytes, as every blank does.
     {"NulAndCarriageReturns", std::string("tel.a\0:=\r\n1;\r\n\r\nbla := 2;", 25),
-     Told({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8", "Num10 2:1@10-11",
+     Said({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8", "Num10 2:1@10-11",
            "Store 0+1=1 by 1:1@0 number 2:1@10-11", "Semi 2:2@11-12", "Id 4:1@16-19", "Bec 4:5@20-22",
            "Num10 4:8@23-24", "Store 32+1=2 by 4:1@16 number 4:8@23-24", "Semi 4:9@24-25"})},
     // A statement across the first block end, its number over it.
     {"AcrossTheBlockEnd", std::string(4085, ' ') + "tel.d := $12345678;",
-     Told({"Id 1:4086@4085-4088", "Dot 1:4089@4088-4089", "Id 1:4090@4089-4090", "Bec 1:4092@4091-4093",
+     Said({"Id 1:4086@4085-4088", "Dot 1:4089@4088-4089", "Id 1:4090@4089-4090", "Bec 1:4092@4091-4093",
            "Num16 1:4095@4094-4103", "Store 3+4=305419896 by 1:4086@4085 number 1:4095@4094-4103",
            "Semi 1:4104@4103-4104"})},
     // A number longer than any block keeps the base of its first byte.
     {"NumberLongerThanABlock", "tel.a := %" + std::string(9000, '0') + "1;",
-     Told({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8", "Num2 1:10@9-9011",
+     Said({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8", "Num2 1:10@9-9011",
            "Store 0+1=1 by 1:1@0 number 1:10@9-9011", "Semi 1:9012@9011-9012"})},
     // Comments from "(" to past ")": nested, inside a statement, over a line
     // end and at the end.
     {"Comments", "(* a (* b *) *)tel(*\n*).a := 1; (* end *)",
-     Told({"Comment 1:1@0-15", "Id 1:16@15-18", "Comment 1:19@18-23", "Dot 2:3@23-24", "Id 2:4@24-25",
+     Said({"Comment 1:1@0-15", "Id 1:16@15-18", "Comment 1:19@18-23", "Dot 2:3@23-24", "Id 2:4@24-25",
            "Bec 2:6@26-28", "Num10 2:9@29-30", "Store 0+1=1 by 1:16@15 number 2:9@29-30", "Semi 2:10@30-31",
            "Comment 2:12@32-41"})},
     {"Literal", "tel.a := 'ab';",
-     Told({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8", "Lit 1:10@9-13",
+     Said({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8", "Lit 1:10@9-13",
            "Error assign 1:10@9: String assignment not yet implemented"})},
-    {"TwoCharacterToken", "<>;", Told({"Neq 1:1@0-2", "Error assign 1:1@0: Identifier or EOF expected"})},
+    {"TwoCharacterToken", "<>;", Said({"Neq 1:1@0-2", "Error assign 1:1@0: Identifier or EOF expected"})},
     // At the end of the input the error is where the last token, or the
     // comment after it, began.
     {"ErrorAtTheEndAfterAComment", "tel.a := 1\n(* no semicolon *)\n",
-     Told({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8", "Num10 1:10@9-10",
+     Said({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8", "Num10 1:10@9-10",
            "Store 0+1=1 by 1:1@0 number 1:10@9-10", "Comment 2:1@11-29",
            "Error assign 2:1@11: Semicolon expected"})},
     {"ErrorAtTheEnd", "tel.a :=\n\n",
-     Told({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8",
+     Said({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8",
            "Error assign 1:7@6: Number or literal expected"})},
     {"UnterminatedComment", "tel.a := 1;\n (* open\n",
-     Told({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8", "Num10 1:10@9-10",
+     Said({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8", "Num10 1:10@9-10",
            "Store 0+1=1 by 1:1@0 number 1:10@9-10", "Semi 1:11@10-11",
            "Error assign 2:2@13: Unterminated comment (start pos)"})},
     {"Empty", "", ""},
     // Errors without a place in the input.
     {"BuildError",
      "tel.a := 1;",
-     Told({"Error build: Build.Chk: Invalid field name: '1x'"}),
+     Said({"Error build: Build.Chk: Invalid field name: '1x'"}),
      {Add("1x", 0, 1)}},
-    {"ShowError", "", Told({"Error show: Show: String exhausted"}), TestKit::DeepPaths()},
+    {"ShowError", "", Said({"Error show: Show: String exhausted"}), TestKit::DeepPaths()},
 };
 
 class Runs : public testing::TestWithParam<Case> {};
@@ -195,6 +195,33 @@ TEST(Reports, ErrorsOfStartUpAndOutput) {
                   {}),
               "Error showDef: IO: Cannot write standard output\n");
   std::fclose(readOnly);
+}
+
+// A listener of some kinds of report is told those alone.
+TEST(Reports, ListenersOfSomeKinds) {
+  using TestKit::Report;
+  const std::string in = "tel.a := 1; (* c *) tel.x := 2;";
+  const struct {
+    Report::What kind;
+    std::string told;
+  } kinds[] = {
+      {Report::token, Said({"Id 1:1@0-3", "Dot 1:4@3-4", "Id 1:5@4-5", "Bec 1:7@6-8", "Num10 1:10@9-10",
+                            "Semi 1:11@10-11", "Id 1:21@20-23", "Dot 1:24@23-24", "Id 1:25@24-25"})},
+      {Report::comment, Said({"Comment 1:13@12-19"})},
+      {Report::store, Said({"Store 0+1=1 by 1:1@0 number 1:10@9-10"})},
+      {Report::error, Said({"Error assign 1:25@24: Undeclared identifier"})},
+  };
+  for (const auto& k : kinds) {
+    const TestKit::Told told({k.kind});
+    EXPECT_RUN(TestKit::InProcess([&] {
+                 const auto input = TestKit::ScnrInput::Bytes(in);
+                 Fenwold::InitState();
+                 Fenwold::Build();
+                 Fenwold::Assign();
+               }),
+               TestKit::Ended("", "Assign: @(1,25): Undeclared identifier"));
+    EXPECT_TEXT(TestKit::Told::Text(), k.told);
+  }
 }
 
 // No one listens: nothing is told, and the run is the same.
