@@ -184,4 +184,40 @@ TEST(Listings, PathOf256CharactersAndNoMore) {
   EXPECT_TEXT(walked, path + " 0+1 #30\n(stopped)\n");
 }
 
+// A path ends the listing at its 257th character whatever that is: a dot, an
+// index's bracket or digit, or a letter of a name inside an array element.
+// n records named abcdefgh around the steps inner: their path has 1 + 9n
+// characters.
+Steps Around(std::uint32_t n, std::initializer_list<Fenwold::TStep> inner) {
+  Steps s(n, Beg("abcdefgh"));
+  s.insert(s.end(), inner);
+  s.insert(s.end(), n, End("abcdefgh", 0));
+  return s;
+}
+
+struct Overlong {
+  const char* name;
+  Steps steps;
+};
+
+void PrintTo(const Overlong& k, std::ostream* os) { *os << k.name; }
+
+const Overlong overlongs[] = {
+    {"AtADot", Around(28, {Beg("ab"), Add("x", 0, 1), End("ab", 0)})},                // 256, then ".x"
+    {"AtABracket", Around(28, {Add("ab", 2, 1)})},                                    // 256, then "[0]"
+    {"AtADigit", Around(28, {Add("a", 2, 1)})},                                       // 255, "[", then "0]"
+    {"AtAClosingBracket", Around(28, {Add("", 2, 1)})},                               // 254, "[0", then "]"
+    {"InAnArrayElement", Around(27, {Beg("r"), Add("abcdefg", 0, 1), End("r", 2)})},  // 249, then ".abcdefg"
+};
+
+class Overlongs : public testing::TestWithParam<Overlong> {};
+
+TEST_P(Overlongs, EndTheListing) {
+  EXPECT_RUN(Built(GetParam().steps, {Fenwold::Show}), TestKit::Ended("", "Show: String exhausted"));
+  EXPECT_RUN(Built(GetParam().steps, {Walk}), Returned(""));
+  EXPECT_TEXT(walked, "(stopped)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, Overlongs, testing::ValuesIn(overlongs), TestKit::RowName());
+
 }  // namespace
