@@ -387,7 +387,7 @@ TEST_P(Scans, InBlocksOfChangingSizes) {
 
 // The line and column of the byte at offset at of in, as the scanner counts
 // them; the offset just past the end has a place too.
-TPosDesc PlaceOf(const std::string& in, std::uint64_t at) {
+TPosDesc PlaceOf(const std::string& in, std::size_t at) {
   const std::string before = in.substr(0, at);
   const std::size_t lf = before.rfind('\n');
   const auto l = 1 + std::count(before.begin(), before.end(), '\n');
@@ -411,10 +411,13 @@ std::string Heard(const std::string& in) {
       continue;
     }
     last = t.to;
-    const TPosDesc p = PlaceOf(in, t.from.at);
+    // Inside the input, so they fit its sizes.
+    const auto from = static_cast<std::size_t>(t.from.at);
+    const auto to = static_cast<std::size_t>(t.to);
+    const TPosDesc p = PlaceOf(in, from);
     if (p.l != t.from.l || p.c != t.from.c)
-      s.append("  offset ").append(std::to_string(t.from.at)).append(" is elsewhere\n");
-    const std::string text = in.substr(t.from.at, t.to - t.from.at);
+      s.append("  offset ").append(std::to_string(from)).append(" is elsewhere\n");
+    const std::string text = in.substr(from, to - from);
     const bool quoted =
         text.size() >= 2 && text.front() == text.back() && (text[0] == '\'' || text[0] == '"');
     if (t.sym == symLit && !quoted) s += "  not a whole literal\n";
