@@ -1,14 +1,14 @@
 // Runs the program on the bytes of an input.txt, each run in a fresh instance.
-import createProgram from './program.js';
+import createProgram from "./program.js";
 
 // Compiled once; every run instantiates it anew, so that each starts from the
 // state a new process has.
-const compiled = fetch(new URL('program.wasm', import.meta.url))
-                     .then((r) => {
-                       if (!r.ok) throw new Error(`program.wasm: ${r.status} ${r.statusText}`);
-                       return r.arrayBuffer();
-                     })
-                     .then((b) => WebAssembly.compile(b));
+const compiled = fetch(new URL("program.wasm", import.meta.url))
+  .then((r) => {
+    if (!r.ok) throw new Error(`program.wasm: ${r.status} ${r.statusText}`);
+    return r.arrayBuffer();
+  })
+  .then((b) => WebAssembly.compile(b));
 // A failure is the first run's to report, which may not have begun yet.
 compiled.catch(() => {});
 
@@ -45,7 +45,7 @@ async function once(bytes, fill) {
       onLeaf: (l) => leaves.push(l),
     }),
   ]);
-  program.FS.writeFile('/input.txt', bytes);
+  program.FS.writeFile("/input.txt", bytes);
   const top = program.stackSave();
   try {
     program._Run(fill);
@@ -55,7 +55,7 @@ async function once(bytes, fill) {
   } finally {
     program.stackRestore(top);
   }
-  if (notes.length > 0) throw new Error(notes.join('\n'));
+  if (notes.length > 0) throw new Error(notes.join("\n"));
   const at = program._Image();
   const image = program.HEAPU8.slice(at, at + program._ImageLen());
   program._Layout();
@@ -77,5 +77,5 @@ async function once(bytes, fill) {
 export async function run(bytes) {
   const [zero, ones] = await Promise.all([once(bytes, 0), once(bytes, 255)]);
   const stored = zero.image.map((b, i) => (b === ones.image[i] ? 1 : 0));
-  return {...zero, stored};
+  return { ...zero, stored };
 }
