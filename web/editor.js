@@ -29,17 +29,6 @@ class Message extends WidgetType {
   }
 }
 
-// A place past the line's last character: a blank that can carry the mark.
-class Blank extends WidgetType {
-  eq() { return true; }
-  toDOM() {
-    const s = document.createElement('span');
-    s.className = 'cm-error-mark';
-    s.textContent = ' ';
-    return s;
-  }
-}
-
 // The error's place and message, moved along with the text until the next
 // run says where it is; its decorations are drawn for the visible lines only.
 const errorField = StateField.define({
@@ -62,11 +51,10 @@ function charEnd(doc, at, to) {
 function errorMarks(state, {at, message}) {
   const line = state.doc.lineAt(at);
   const marks = [Decoration.line({class: 'cm-error-line'}).range(line.from)];
-  if (at < line.to) {
+  // The program places an error on a character; a place at the line's end
+  // has the line's marks alone.
+  if (at < line.to)
     marks.push(Decoration.mark({class: 'cm-error-mark'}).range(at, charEnd(state.doc, at, line.to)));
-  } else {
-    marks.push(Decoration.widget({widget: new Blank(), side: 1}).range(at));
-  }
   marks.push(Decoration.widget({widget: new Message(message), side: 2}).range(line.to));
   return Decoration.set(marks, true);
 }
@@ -117,8 +105,10 @@ export function createEditor(parent, edited) {
         search({top: true}),
         errorField,
         keymap.of([...plainKeys, ...standardKeymap, ...historyKeymap, ...searchKeymap]),
+        // A Tab stop of its own, as the scroller around it must have one.
         EditorView.contentAttributes.of({
           id: 'input',
+          tabindex: '0',
           'aria-labelledby': 'input-title',
           'aria-describedby': 'source status',
         }),

@@ -11,7 +11,8 @@ self.addEventListener('install', (e) => {
 self.addEventListener('activate', (e) => {
   e.waitUntil(
       caches.keys()
-          .then((keys) => Promise.all(keys.filter((k) => k !== name).map((k) => caches.delete(k))))
+          .then((keys) => keys.filter((k) => k.startsWith('fenwold-') && k !== name))
+          .then((old) => Promise.all(old.map((k) => caches.delete(k))))
           .then(() => self.clients.claim()),
   );
 });
