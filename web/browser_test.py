@@ -588,6 +588,15 @@ def test(page, check, args, work):
     page.drop(data)
     want_out, want_err, _ = console_program(node, program, data)
     expect_run(check, page, "a dropped file", want_out, want_err, *images["crlf-high.txt"])
+    # Dropped text, no file, is the editor's: it goes into the text.
+    before = page.runs()
+    page.js("""const t = new DataTransfer(), at = document.getElementById('input');
+        t.setData('text/plain', ' tel.e0 := 1;');
+        const r = at.getBoundingClientRect();
+        at.dispatchEvent(new DragEvent('drop', {bubbles: true, cancelable: true, dataTransfer: t,
+                                                clientX: r.left + 5, clientY: r.top + 5}));""")
+    page.wait_runs(before, "dropping text")
+    check.true(f"dropped text goes into the editor ({page.value()[:40]!r})", " tel.e0 := 1;" in page.value())
     page.js("File.prototype.arrayBuffer = () => Promise.reject(new Error('the file is gone'))")
     page.drop(b"tel.a := 1;", runs=False)
     check.equal("a file that cannot be read: the status says so", "The file could not be read: the file is gone",
@@ -655,7 +664,8 @@ def editing(check, page):
     check.equal("Backspace takes one blank", keys + " ", page.value())
     page.type([Keys.CONTROL, "z"])
     undone = page.value()
-    check.true(f"undo takes the typing back ({undone!r})", len(undone) < len(keys) + 1 and (keys + "  ").startswith(undone))
+    # How much one undo takes back depends on the keys' timing.
+    check.true(f"undo takes the typing back ({undone!r})", undone != keys + " " and (keys + "  ").startswith(undone))
     page.editor().send_keys(Keys.CONTROL, "f")
     check.true("Ctrl+F opens the search", page.js("return !!document.querySelector('.cm-search input')"))
     page.d.switch_to.active_element.send_keys(Keys.ESCAPE)

@@ -81,13 +81,16 @@ box.addEventListener('dragover', (e) => {
   box.classList.add('dropping');
 });
 box.addEventListener('dragleave', () => box.classList.remove('dropping'));
-// Caught before the editor's own drop, which would insert the file's text.
+// A file dropped is caught before the editor's own drop, which would insert
+// its text.
 box.addEventListener(
     'drop',
     (e) => {
+      box.classList.remove('dropping');
+      // Text dragged within the editor is the editor's to move.
+      if (e.dataTransfer.files.length === 0) return;
       e.preventDefault();
       e.stopPropagation();
-      box.classList.remove('dropping');
       openFile(e.dataTransfer.files[0]).catch(unopened);
     },
     true,
