@@ -31,8 +31,9 @@ constexpr std::uint32_t Length(TStr t) noexcept {
 // ---- Reports ------------------------------------------------------------------
 // A run can tell a listener what it does, as it does it: every token and
 // comment the scanner reads, every store into the record image, and the error
-// that ends the run. No listener is set unless someone asks; then a report
-// costs the test of one pointer.
+// that ends the run. No listener is set unless someone asks; while none is,
+// the scanner's path pays nothing for the reports and the rest the test of
+// one pointer.
 
 // The phase a run is in; start until the first phase begins.
 enum TPhase : std::uint8_t { phStart, phBuild, phShowDef, phAssign, phShow };
@@ -76,7 +77,9 @@ struct TListener {
   void (*error)(TPhase ph, const TPlace& at, TStr msg);
 };
 
-extern const TListener* listener;  // none: no one listens
+// None while no one listens. Set it before the input is opened: the scanner
+// looks whether anyone listens then.
+extern const TListener* listener;
 extern TPhase phase;
 
 void Init();
