@@ -124,10 +124,6 @@ std::uint64_t ob = 0;  // the offset of the block's first byte
 std::uint8_t quick = 0;
 std::uint64_t at = 0;
 
-// The first byte of the current token once its block is gone: kept by Refill
-// for the token's report.
-unsigned char lead = 0;
-
 TPosDesc At(TPtr p) { return {line, cb + static_cast<std::uint32_t>(p - buf.d)}; }
 std::uint64_t Ofs(TPtr p) { return ob + static_cast<std::uint64_t>(p - buf.d); }
 
@@ -177,7 +173,6 @@ std::uint32_t RdBin(unsigned char* d, std::uint32_t n) {
 // block ended. Returns the new place. Cold and out of line: it runs once a
 // block, and inlined it would cost the token readers registers on every call.
 [[gnu::cold, gnu::noinline]] TPtr Refill() {
-  if (at >= ob && at - ob < buf.n) lead = buf.d[at - ob];
   cb += buf.n;
   ob += buf.n;
   // A count is believed no further than the block, so the stop mark stays in it.
@@ -392,16 +387,13 @@ TPtr Pair(TPtr p, TSymbol one, unsigned char c, TSymbol two) {
 // ---- Reports ----
 // Made only when someone listens, and out of line.
 
-// The base of the current number, from its first byte.
-std::uint8_t Base() {
-  const unsigned char c = at >= ob ? buf.d[at - ob] : lead;
-  return c == '$' ? 16 : c == '%' ? 2 : 10;
-}
+// The base of a number whose first byte is of class k.
+std::uint8_t Base(TClass k) { return k == clsDollar ? 16 : k == clsPercent ? 2 : 10; }
 
-// The current token, which ends at p.
-[[gnu::cold, gnu::noinline]] void Tell(TPtr p) {
+// The current token, which ends at p; its first byte is of class k.
+[[gnu::cold, gnu::noinline]] void Tell(TPtr p, TClass k) {
   const Types::TListener& t = *Types::listener;
-  if (t.token != nullptr) t.token({sym, sym == symNum ? Base() : std::uint8_t{0}, Here(), Ofs(p)});
+  if (t.token != nullptr) t.token({sym, sym == symNum ? Base(k) : std::uint8_t{0}, Here(), Ofs(p)});
 }
 
 // The comment that began at pos and ends at p.
@@ -440,9 +432,10 @@ TPtr Other(TPtr p, TClass k) {
 // comments and the rarer tokens, each with its errors, and every token while
 // someone listens. Out of line, so that Read's own path saves no registers.
 [[gnu::noinline]] void ReadFrom(TPtr p) {
+  TClass k;
   for (;;) {
     p = Blanks(p);
-    const TClass k = tab.cls[*p];
+    k = tab.cls[*p];
     if (k == clsZero) {
       if (p != end) {
         ++p;
@@ -460,7 +453,7 @@ TPtr Other(TPtr p, TClass k) {
     if (sym != symNull) break;
   }
   cur = p;
-  if (Types::listener != nullptr && sym != symEOS) Tell(p);
+  if (Types::listener != nullptr && sym != symEOS) Tell(p, k);
 }
 
 }  // namespace
