@@ -58,7 +58,7 @@ FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "-
 TIMEOUT = 60  # seconds for one run to show; a page that hangs fails here
 # The page's own modules, whose functions the test must run: at least this
 # share of them, in all.
-OWN = ["page.js", "editor.js", "runner.js", "worker.js", "run.js", "sw.js"]
+OWN = ["page.js", "editor.js", "places.js", "runner.js", "worker.js", "run.js", "sw.js"]
 FLOOR = 0.95
 # What the audit holds the page to.
 AXE_TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"]
