@@ -190,6 +190,7 @@ export function createEditor(parent, edited, placed) {
   return {
     view,
     text: () => view.state.doc.toString(),
+    length: () => view.state.doc.length,
     // Shows the text that bytes decode to, put in by the page.
     show(bytes) {
       view.dispatch({

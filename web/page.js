@@ -217,7 +217,7 @@ function trouble(what) {
 
 // edits: the count of edits that the run's input has seen.
 function show(r, bytes, seen) {
-  const at = places(bytes);
+  const at = places(bytes, editor.length());
   shown = {...r, bytes, places: at, edits: seen, owner: owners(r)};
   const err = decoder.decode(r.err);
   $('stdout').textContent = decoder.decode(r.out);

@@ -35,19 +35,20 @@ export function lastAtMost(n, at, x) {
   return lo - 1;
 }
 
-// The places of bytes, and their text: toText(b) gives where byte offset b lies in the text, a byte inside a
-// character at that character; toByte(t) the byte offset of text offset t.
-// Both take offsets up to the end, and an all-ASCII input costs nothing.
-export function places(bytes) {
-  const text = new TextDecoder('utf-8').decode(bytes);
-  // The units that the first k bytes of the run from byte b decode to, a
-  // character cut short by the k left out.
-  const units = (b, k) => new TextDecoder('utf-8').decode(bytes.subarray(b, b + k), {stream: true}).length;
-  if (text.length === bytes.length) {
+// The places of bytes, whose text is `length` units long: toText(b) gives
+// where byte offset b lies in the text, a byte inside a character at that
+// character; toByte(t) the byte offset of text offset t. Both take offsets
+// up to the end, and an all-ASCII input costs nothing.
+export function places(bytes, length) {
+  if (length === bytes.length) {
     // Every run of bytes from 128 up as long as its text: every byte one
     // character, so both counts agree everywhere.
     return {toText: (b) => b, toByte: (t) => t};
   }
+  const text = new TextDecoder('utf-8').decode(bytes);
+  // The units that the first k bytes of the run from byte b decode to, a
+  // character cut short by the k left out.
+  const units = (b, k) => new TextDecoder('utf-8').decode(bytes.subarray(b, b + k), {stream: true}).length;
   // Each run of bytes from 128 up: where it starts in the bytes and in the
   // text, and where it ends in both.
   const fromByte = [];

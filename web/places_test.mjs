@@ -36,7 +36,7 @@ let failed = 0;
 for (const [name, list, want] of cases) {
   try {
     const bytes = Uint8Array.from(list);
-    const p = places(bytes);
+    const p = places(bytes, new TextDecoder().decode(bytes).length);
     assert.deepEqual([...want.keys()].map((b) => p.toText(b)), want, 'each byte offset placed in the text');
     for (let b = 0; b < want.length; ++b)
       if (b === 0 || want[b - 1] < want[b]) assert.equal(p.toByte(want[b]), b, `text offset ${want[b]} back`);
