@@ -744,6 +744,11 @@ def statements(check, page, example_in):
         f"by line {line['tel.d := 1']}: tel.d := 1; bytes 4 to 5 by line {line['tel.d := 65536']}: tel.d := 65536; "
         "byte 6 by line 7: tel.d := $FFFFFFFF.", "tel.d := 1", [3]], page.statement())
 
+    page.d.find_element(By.XPATH, "//table[@id='leaves']//tr[td[normalize-space()='tel.e[0].f']]").click()
+    check.equal("a leaf with a byte that no statement stored", [
+        "tel.e.f := %101", "tel.e[0].f stored last by line 9: tel.e.f := %101 Its bytes, last stored: byte 7 by line "
+        "9: tel.e.f := %101; byte 8 by no statement."], page.statement()[:2])
+
     page.d.find_element(By.CSS_SELECTOR, "[data-offset='20']").click()
     check.equal("a byte that no statement stored", ["", "Byte 20: no statement stored it.", "", []],
                 [x.strip() if isinstance(x, str) else x for x in page.statement()])
@@ -753,7 +758,8 @@ def statements(check, page, example_in):
     check.equal("the statement at the cursor: the bytes it stored, past its item, their leaves, and which were "
                 "stored again", [
                     "tel.e[11] := 16777215", f"At the cursor, line {line['tel.e[11] := 16777215']}: tel.e[11] := "
-                    "16777215. It stored 16777215 in bytes 29 to 31, of tel.e[11].f, tel.e0. Stored again since: "
+                    "16777215. It stored 16777215 in bytes 29 to 31, which belong to tel.e[11].f and tel.e0. Stored "
+                    "again since: "
                     f"byte 31 by line {line['tel.e0 := 10']}: tel.e0 := 10.", "tel.e[11] := 16777215",
                     [29, 30, 31]], page.statement())
     page.editor().send_keys(Keys.END)

@@ -504,6 +504,11 @@ function statementOf(r, st, most) {
 // "line L: `statement`", in words and a code element.
 function named(r, st) { return [`line ${st.line}: `, el('code', {text: statementOf(r, st, glance)})]; }
 
+// Words joined as a list is written: "a", "a and b", "a, b and c".
+function words(list) {
+  return list.length < 2 ? list.join('') : `${list.slice(0, -1).join(', ')} and ${list.at(-1)}`;
+}
+
 // Items joined by "; ", with "and n more" after them when n is not 0.
 function listed(items, n) {
   const all = items.flatMap((x, i) => (i > 0 ? ['; ', ...x] : x));
@@ -546,7 +551,8 @@ function leafStory(r, l) {
   const st = storeOf(r, latest);
   if (parts.length === 1)
     return {store: latest, said: [`${l.path} stored by line ${st.line}: `, here], more: []};
-  const by = parts.map((p) => [`${range(p)} by `, ...(p.s < 0 ? ['none'] : named(r, storeOf(r, p.s)))]);
+  const by =
+      parts.map((p) => [`${range(p)} by `, ...(p.s < 0 ? ['no statement'] : named(r, storeOf(r, p.s)))]);
   return {
     store: latest,
     said: [`${l.path} stored last by line ${st.line}: `, here],
@@ -583,7 +589,7 @@ function statementStory(r, b) {
     store: s,
     said: [
       `At the cursor, line ${st.line}: `, here,
-      `. It stored ${st.num} in ${range(st)}, of ${leaves.join(', ')}.`
+      `. It stored ${st.num} in ${range(st)}, which belong${st.len === 1 ? 's' : ''} to ${words(leaves)}.`
     ],
     more: since.length === 0 ? [] : ['Stored again since: ', ...listed(since, 0), '.'],
   };
