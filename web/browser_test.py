@@ -336,6 +336,12 @@ class Page:
             raise Failed(f"{what}: no failure shown within {TIMEOUT} s (status: {self.text('status')})")
         return self.text("status")
 
+    def shift(self):
+        """The page's layout shift so far that no input caused."""
+        return self.js("""const o = new PerformanceObserver(() => {});
+            o.observe({type: 'layout-shift', buffered: true});
+            return o.takeRecords().filter((e) => !e.hadRecentInput).reduce((s, e) => s + e.value, 0);""")
+
     def value(self):
         return self.js("return document.getElementById('input').value")
 
@@ -500,8 +506,7 @@ def test(page, check, args, work):
     check.equal("the address carries the example", link_of(example_in), page.js("return location.hash"))
     check.equal("the editor numbers its lines", ["1", "2", "3"], page.js(
         "return [...document.querySelectorAll('.cm-lineNumbers .cm-gutterElement')].map((e) => e.textContent)")[1:4])
-    shift = page.js("""return performance.getEntriesByType('layout-shift')
-        .filter((e) => !e.hadRecentInput).reduce((s, e) => s + e.value, 0)""")
+    shift = page.shift()
     check.true(f"the first run moves nothing on the page (layout shift {shift:.4f})", shift < 0.02)
     check.equal("the audit, the example shown", [], page.axe(axe_source, "the example"))
 
@@ -960,13 +965,19 @@ def failures(check, page):
 
 
 def narrow(check, page):
-    """On a narrow screen the image comes right under the editor."""
-    page.d.set_window_size(800, 1000)
+    """On a narrow screen the image comes right under the editor; on a
+    narrow and a wide one, as on the test's own, the first run moves
+    nothing."""
     try:
-        page.load()
-        top = page.js("""return ['input', 'image', 'run'].map(
-            (c) => Math.round(document.querySelector('section.' + c).getBoundingClientRect().top))""")
-        check.true(f"narrow: the input, then the image, then the run ({top})", top[0] < top[1] < top[2])
+        for width in (800, 1350):
+            page.d.set_window_size(width, 940)
+            page.load()
+            check.true(f"{width} px wide: the first run moves nothing (layout shift {page.shift():.4f})",
+                       page.shift() < 0.02)
+            if width == 800:
+                top = page.js("""return ['input', 'image', 'run'].map(
+                    (c) => Math.round(document.querySelector('section.' + c).getBoundingClientRect().top))""")
+                check.true(f"narrow: the input, then the image, then the run ({top})", top[0] < top[1] < top[2])
     finally:
         page.d.set_window_size(1280, 1000)
 
