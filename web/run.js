@@ -88,7 +88,7 @@ export async function run(bytes) {
   const at = program._Image();
   const image = program.HEAPU8.slice(at, at + program._ImageLen());
   program._Layout();
-  const stored = joined(stores);
+  const made = joined(stores);
   return {
     out: Uint8Array.from(out),
     err: Uint8Array.from(err),
@@ -99,9 +99,9 @@ export async function run(bytes) {
     leaves,
     kinds,
     tokens: joined(tokens),
-    stores: stored,
+    stores: made,
     error,
-    ...bytesStored(stored, image.length),
+    ...bytesStored(made, image.length),
   };
 }
 
@@ -110,9 +110,9 @@ export async function run(bytes) {
 // - stored: 1 for a byte that a store wrote, a 00 too, else 0;
 // - last: the store that wrote it last, -1 for none;
 // - times: how many stores wrote it;
-// - before, with starts: for byte k of store s, before[starts[s] + k] is the store
-//   that wrote the same image byte before s, -1 for none.
-export function bytesStored(stores, n) {
+// - before, with starts: for byte k of store s, before[starts[s] + k] is the
+//   store that wrote the same image byte before s, -1 for none.
+function bytesStored(stores, n) {
   const count = stores.length / 10;
   const stored = new Uint8Array(n);
   const last = new Int32Array(n).fill(-1);
