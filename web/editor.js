@@ -202,17 +202,19 @@ export function createEditor(parent, edited, placed) {
     },
     // Where the cursor is.
     cursor: () => view.state.selection.main.head,
-    // Marks the error at text offset `at` with message; at null for none.
-    mark(at, message) { view.dispatch({effects: setError.of(at === null ? null : {at, message})}); },
-    // Colours the text by marks(from, to) (see setColours); null for none.
-    colour(marks) { view.dispatch({effects: setColours.of(marks)}); },
-    // Highlights the text from `from` to `to`, and scrolls it into view when
-    // asked to; null for none.
-    statement(range, scroll) {
-      const effects = [setStatement.of(range)];
-      if (range && scroll) {
-        inside = range.from;
-        effects.push(EditorView.scrollIntoView(range.from));
+    // Draws in the text what a run tells of it, in one update: `error`, its
+    // place `at` in the text and its message; `colours`, marks(from, to) (see
+    // setColours); `statement`, the text from `from` to `to` highlighted,
+    // scrolled into view when `scroll` is true. Each null for none; a part
+    // left out stays as it is.
+    draw({error, colours, statement, scroll}) {
+      const effects = [];
+      if (error !== undefined) effects.push(setError.of(error));
+      if (colours !== undefined) effects.push(setColours.of(colours));
+      if (statement !== undefined) effects.push(setStatement.of(statement));
+      if (statement && scroll) {
+        inside = statement.from;
+        effects.push(EditorView.scrollIntoView(statement.from));
       }
       view.dispatch({effects});
     },

@@ -224,8 +224,6 @@ function show(r, bytes, seen) {
   $('stderr').textContent = err;
   const e = r.error;
   const place = e && e.offset !== null ? at.toText(e.offset) : null;
-  editor.mark(place, e?.message);
-  editor.colour(colouring(shown));
   statusLine.replaceChildren();
   if (r.completed) {
     statusLine.className = 'status done';
@@ -244,7 +242,11 @@ function show(r, bytes, seen) {
   drawLayout(r);
   follow(bytes);
   select(null);
-  tell(false);
+  editor.draw({
+    error: place === null ? null : {at: place, message: e.message},
+    colours: colouring(shown),
+    statement: story(),
+  });
 }
 
 // ---- Colours ----------------------------------------------------------------
@@ -596,30 +598,35 @@ function statementStory(r, b) {
 }
 
 // Says which statement stored what is selected, or what the statement at
-// the cursor stored, as lead has it; highlights the statement in the editor,
-// scrolled there when asked to, and outlines the bytes it stored.
+// the cursor stored, as lead has it, and highlights it in the editor,
+// scrolled there when asked to.
 function tell(scroll) {
-  const r = shown;
   // Once the text has changed, the next run tells.
-  if (!r || r.edits !== edits) return;
-  let story = {store: -1, said: ['Select a byte or a leaf, or put the cursor in a statement.'], more: []};
+  if (shown && shown.edits === edits) editor.draw({statement: story(), scroll});
+}
+
+// The statement that lead names, said under the image with what it stored,
+// its bytes outlined; its place in the text, or null for none.
+function story() {
+  const r = shown;
+  let told = {store: -1, said: ['Select a byte or a leaf, or put the cursor in a statement.'], more: []};
   if (lead === 'editor')
-    story = statementStory(r, r.places.toByte(editor.cursor()));
+    told = statementStory(r, r.places.toByte(editor.cursor()));
   else if (chosen && 'byte' in chosen && chosen.byte < r.image.length)
-    story = byteStory(r, chosen.byte);
+    told = byteStory(r, chosen.byte);
   else if (chosen && 'leaf' in chosen && r.leaves[chosen.leaf])
-    story = leafStory(r, r.leaves[chosen.leaf]);
-  const st = story.store >= 0 ? storeOf(r, story.store) : null;
+    told = leafStory(r, r.leaves[chosen.leaf]);
+  const st = told.store >= 0 ? storeOf(r, told.store) : null;
   statementText.textContent = st ? statementOf(r, st, longest) : '';
   // The statement's element stays in the page, empty when there is none.
-  storedBy.replaceChildren(...story.said.map((x) => (x === here ? statementText : x)));
+  storedBy.replaceChildren(...told.said.map((x) => (x === here ? statementText : x)));
   if (!st) storedBy.append(statementText);
-  storedMore.replaceChildren(...story.more);
-  editor.statement(st ? {from: r.places.toText(st.from), to: r.places.toText(st.to)} : null, scroll);
+  storedMore.replaceChildren(...told.more);
   for (const b of map.querySelectorAll('.byte')) {
     const o = Number(b.dataset.offset);
     b.classList.toggle('stmt', st !== null && o >= st.ofs && o < st.ofs + st.len);
   }
+  return st ? {from: r.places.toText(st.from), to: r.places.toText(st.to)} : null;
 }
 
 // One item of a list takes the Tab key's stop; the arrow keys move within it.
