@@ -745,14 +745,15 @@ def statements(check, page, example_in):
 
     page.d.find_element(By.XPATH, "//table[@id='leaves']//tr[td[normalize-space()='tel.d']]").click()
     check.equal("a leaf whose bytes three statements stored: each, and the latest highlighted", [
-        "tel.d := 1", f"tel.d stored last by line {line['tel.d := 1']}: tel.d := 1 Its bytes, last stored: byte 3 "
-        f"by line {line['tel.d := 1']}: tel.d := 1; bytes 4 to 5 by line {line['tel.d := 65536']}: tel.d := 65536; "
-        "byte 6 by line 7: tel.d := $FFFFFFFF.", "tel.d := 1", [3]], page.statement())
+        "tel.d := 1", f"tel.d stored by line {line['tel.d := 1']}: tel.d := 1, the latest of several. Its bytes, "
+        f"last stored: byte 3 by line {line['tel.d := 1']}: tel.d := 1; bytes 4 to 5 by line "
+        f"{line['tel.d := 65536']}: tel.d := 65536; byte 6 by line 7: tel.d := $FFFFFFFF.", "tel.d := 1", [3]],
+                page.statement())
 
     page.d.find_element(By.XPATH, "//table[@id='leaves']//tr[td[normalize-space()='tel.e[0].f']]").click()
     check.equal("a leaf with a byte that no statement stored", [
-        "tel.e.f := %101", "tel.e[0].f stored last by line 9: tel.e.f := %101 Its bytes, last stored: byte 7 by line "
-        "9: tel.e.f := %101; byte 8 by no statement."], page.statement()[:2])
+        "tel.e.f := %101", "tel.e[0].f stored by line 9: tel.e.f := %101 Its bytes, last stored: byte 7 by line 9: "
+        "tel.e.f := %101; byte 8 by no statement."], page.statement()[:2])
 
     page.d.find_element(By.CSS_SELECTOR, "[data-offset='20']").click()
     check.equal("a byte that no statement stored", ["", "Byte 20: no statement stored it.", "", []],

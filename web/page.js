@@ -551,14 +551,12 @@ function leafStory(r, l) {
   const latest = Math.max(-1, ...parts.map((p) => p.s));
   if (latest < 0) return {store: -1, said: [`${l.path}: no statement stored its ${range(l)}.`], more: []};
   const st = storeOf(r, latest);
-  if (parts.length === 1)
-    return {store: latest, said: [`${l.path} stored by line ${st.line}: `, here], more: []};
-  const by =
-      parts.map((p) => [`${range(p)} by `, ...(p.s < 0 ? ['no statement'] : named(r, storeOf(r, p.s)))]);
+  const several = new Set(parts.map((p) => p.s).filter((s) => s >= 0)).size > 1;
+  const by = (p) => [`${range(p)} by `, ...(p.s < 0 ? ['no statement'] : named(r, storeOf(r, p.s)))];
   return {
     store: latest,
-    said: [`${l.path} stored last by line ${st.line}: `, here],
-    more: ['Its bytes, last stored: ', ...listed(by, 0), '.'],
+    said: [`${l.path} stored by line ${st.line}: `, here, ...(several ? [', the latest of several.'] : [])],
+    more: parts.length > 1 ? ['Its bytes, last stored: ', ...listed(parts.map(by), 0), '.'] : [],
   };
 }
 
