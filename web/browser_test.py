@@ -401,11 +401,19 @@ class Page:
             [...document.querySelectorAll('#map .byte.stmt')].map((e) => Number(e.dataset.offset))];""")
 
     def colours(self, line):
-        """The coloured pieces of the editor's line that holds text: class and text."""
-        return self.js("""const line = [...document.querySelectorAll('#input .cm-line')]
-                .find((e) => e.textContent.includes(arguments[0]));
-            return line ? [...line.querySelectorAll('[class^="tk-"]')].map((e) => [e.className, e.textContent]) : null;""",
-                       line)
+        """The coloured pieces of the editor's line that holds text: class and
+        text; once the line is drawn, coloured (the editor colours what it has
+        scrolled to at its next frame), or else after TIMEOUT."""
+        def pieces():
+            return self.js("""const line = [...document.querySelectorAll('#input .cm-line')]
+                    .find((e) => e.textContent.includes(arguments[0]));
+                return line ? [...line.querySelectorAll('[class^="tk-"]')].map((e) => [e.className, e.textContent])
+                            : [];""", line)
+        try:
+            WebDriverWait(self.d, TIMEOUT, poll_frequency=0.02).until(lambda _: pieces())
+        except TimeoutException:
+            pass
+        return pieces()
 
     def open_file(self, path):
         before = self.runs()
@@ -688,6 +696,7 @@ def colours(check, page):
     numbers in each base, literals, comments, symbols; nothing after an
     error, where the scanner never read."""
     name, sym = "tk-name", "tk-symbol"
+    page.editor().send_keys(Keys.CONTROL, Keys.HOME)
     check.equal("the example's colours on lines 5, 7 and 9: a number in each base", [
         [[name, "tel"], [sym, "."], [name, "a"], [sym, ":="], ["tk-number tk-base10", "1"], [sym, ";"],
          ["tk-comment", "(* a field of the record tel *)"]],
@@ -731,10 +740,18 @@ def statements(check, page, example_in):
     check.equal("a byte: its statement, said and highlighted, and the bytes it stored",
                 ["tel.e[3].f := 258", "Byte 14 stored by line 8: tel.e[3].f := 258", "tel.e[3].f := 258", [13, 14]],
                 [statement, said.strip(), highlighted, outlined])
-    check.true("the statement is scrolled into view in the editor, the page stays", page.js(
-        """const s = document.querySelector('#input .cm-statement').getBoundingClientRect();
-        const box = document.querySelector('.cm-scroller').getBoundingClientRect();
-        return s.top >= box.top && s.bottom <= box.bottom && scrollY === arguments[0];""", top))
+    # The editor scrolls at its next frame.
+    try:
+        WebDriverWait(page.d, TIMEOUT, poll_frequency=0.02).until(lambda _: page.js(
+            """const e = document.querySelector('#input .cm-statement');
+            if (!e) return false;
+            const s = e.getBoundingClientRect(), box = document.querySelector('.cm-scroller').getBoundingClientRect();
+            return s.top >= box.top && s.bottom <= box.bottom;"""))
+        seen = True
+    except TimeoutException:
+        seen = False
+    check.equal("the statement is scrolled into view in the editor, the page stays", [True, top],
+                [seen, page.js("return scrollY")])
 
     # Byte 31: tel.e0 := 7, 8, then the last byte of tel.e[11]'s three, 9, 10.
     page.d.find_element(By.CSS_SELECTOR, "[data-offset='31']").click()
