@@ -32,8 +32,9 @@ EM_JS(void, TellTokens, (const std::uint32_t* w, std::uint32_t n), {
 EM_JS(void, TellStores, (const std::uint32_t* w, std::uint32_t n), {
   Module.onStores(HEAPU32.slice(w >> 2, (w >> 2) + n));
 });
-EM_JS(void, TellKinds, (std::uint32_t comment, std::uint32_t number, std::uint32_t name, std::uint32_t literal), {
-  Module.onKinds({comment, number, name, literal});
+EM_JS(void, TellKinds, (std::uint32_t comment, std::uint32_t number, std::uint32_t name, std::uint32_t literal,
+                       std::uint32_t semicolon), {
+  Module.onKinds({comment, number, name, literal, semicolon});
 });
 EM_JS(void, TellError, (const char* phase, std::uint32_t line, std::uint32_t column, std::uint32_t offset,
                         const char* msg, std::uint32_t n), {
@@ -101,7 +102,8 @@ constexpr std::uint32_t commentKind = Scnr::symNull;
 void Comment(const Types::TPlace& from, std::uint64_t to) { Token(commentKind, from, to); }
 
 // The kinds that the page tells apart by name; every other kind is a symbol.
-void Kinds() { TellKinds(commentKind, Scnr::symNum, Scnr::symId, Scnr::symLit); }
+// The semicolon closes a statement, which the page shows whole.
+void Kinds() { TellKinds(commentKind, Scnr::symNum, Scnr::symId, Scnr::symLit, Scnr::symSemi); }
 
 void Store(const Types::TStore& s) {
   if (nStores == std::size(stores)) Flush();

@@ -548,7 +548,7 @@ def test(page, check, args, work):
     keyboard(check, page)
     check.equal("the audit, a byte and its statement highlighted", [],
                 page.axe(axe_source, "a byte and its statement highlighted"))
-    check.equal("the statement highlighted for the audit", "tel.a := 1", page.statement()[0])
+    check.equal("the statement highlighted for the audit", "tel.a := 1;", page.statement()[0])
     colours(check, page)
     statements(check, page, example_in)
 
@@ -574,6 +574,11 @@ def test(page, check, args, work):
     page.d.find_element(By.CSS_SELECTOR, "#status button").click()
     check.equal("going to the error selects its character in the editor, which has the focus", ["1", "input"],
                 page.js("return [getSelection().toString(), document.activeElement.id]"))
+    # A store whose ";" never came: its statement runs through its number.
+    page.empty()
+    page.type(["tel.a := 5 (* no ; *)\ntel.d := 1;"])
+    page.d.find_element(By.CSS_SELECTOR, "[data-offset='0']").click()
+    check.equal("a statement whose semicolon is missing, through its number", "tel.a := 5", page.statement()[0])
 
     # Typed text runs as its UTF-8 bytes: the é takes two bytes, so the
     # program's column of the x is one more than the editor's.
@@ -591,7 +596,7 @@ def test(page, check, args, work):
     page.editor().send_keys(*[Keys.ARROW_RIGHT] * 4)
     check.equal("the cursor between two é: no statement", "", page.statement()[0])
     page.editor().send_keys(*[Keys.ARROW_RIGHT] * 5)
-    check.equal("the cursor in the statement after the é", "tel.a := 1", page.statement()[0])
+    check.equal("the cursor in the statement after the é", "tel.a := 1;", page.statement()[0])
     check.equal("typed UTF-8 coloured", [["tk-comment", "(*ééé*)"], ["tk-name", "tel"], ["tk-symbol", "."],
                                          ["tk-name", "a"], ["tk-symbol", ":="], ["tk-number tk-base10", "1"],
                                          ["tk-symbol", ";"]], page.colours("(*ééé*)"))
@@ -738,7 +743,7 @@ def statements(check, page, example_in):
     page.d.find_element(By.CSS_SELECTOR, "[data-offset='14']").click()
     statement, said, highlighted, outlined = page.statement()
     check.equal("a byte: its statement, said and highlighted, and the bytes it stored",
-                ["tel.e[3].f := 258", "Byte 14 stored by line 8: tel.e[3].f := 258", "tel.e[3].f := 258", [13, 14]],
+                ["tel.e[3].f := 258;", "Byte 14 stored by line 8: tel.e[3].f := 258;", "tel.e[3].f := 258;", [13, 14]],
                 [statement, said.strip(), highlighted, outlined])
     # The editor scrolls at its next frame.
     try:
@@ -756,21 +761,21 @@ def statements(check, page, example_in):
     # Byte 31: tel.e0 := 7, 8, then the last byte of tel.e[11]'s three, 9, 10.
     page.d.find_element(By.CSS_SELECTOR, "[data-offset='31']").click()
     check.equal("a byte stored five times: the last statement, and the earlier ones, the latest first", [
-        "tel.e0 := 10", f"Byte 31 stored by line {line['tel.e0 := 10']}: tel.e0 := 10 Before that, by line "
-        f"{line['tel.e0 := 9']}: tel.e0 := 9; line {line['tel.e[11] := 16777215']}: tel.e[11] := 16777215; line "
-        f"{line['tel.e0 := 8']}: tel.e0 := 8; and 1 more."], page.statement()[:2])
+        "tel.e0 := 10;", f"Byte 31 stored by line {line['tel.e0 := 10']}: tel.e0 := 10; Before that, by line "
+        f"{line['tel.e0 := 9']}: tel.e0 := 9;, line {line['tel.e[11] := 16777215']}: tel.e[11] := 16777215;, line "
+        f"{line['tel.e0 := 8']}: tel.e0 := 8;, and 1 more."], page.statement()[:2])
 
     page.d.find_element(By.XPATH, "//table[@id='leaves']//tr[td[normalize-space()='tel.d']]").click()
     check.equal("a leaf whose bytes three statements stored: each, and the latest highlighted", [
-        "tel.d := 1", f"tel.d stored by line {line['tel.d := 1']}: tel.d := 1, the latest of several. Its bytes, "
-        f"last stored: byte 3 by line {line['tel.d := 1']}: tel.d := 1; bytes 4 to 5 by line "
-        f"{line['tel.d := 65536']}: tel.d := 65536; byte 6 by line 7: tel.d := $FFFFFFFF.", "tel.d := 1", [3]],
+        "tel.d := 1;", f"tel.d stored by line {line['tel.d := 1']}: tel.d := 1;, the latest of several. Its bytes, "
+        f"last stored: byte 3 by line {line['tel.d := 1']}: tel.d := 1;, bytes 4 to 5 by line "
+        f"{line['tel.d := 65536']}: tel.d := 65536;, byte 6 by line 7: tel.d := $FFFFFFFF;.", "tel.d := 1;", [3]],
                 page.statement())
 
     page.d.find_element(By.XPATH, "//table[@id='leaves']//tr[td[normalize-space()='tel.e[0].f']]").click()
     check.equal("a leaf with a byte that no statement stored", [
-        "tel.e.f := %101", "tel.e[0].f stored by line 9: tel.e.f := %101 Its bytes, last stored: byte 7 by line 9: "
-        "tel.e.f := %101; byte 8 by no statement."], page.statement()[:2])
+        "tel.e.f := %101;", "tel.e[0].f stored by line 9: tel.e.f := %101; Its bytes, last stored: byte 7 by line 9: "
+        "tel.e.f := %101;, byte 8 by no statement."], page.statement()[:2])
 
     page.d.find_element(By.CSS_SELECTOR, "[data-offset='20']").click()
     check.equal("a byte that no statement stored", ["", "Byte 20: no statement stored it.", "", []],
@@ -780,20 +785,20 @@ def statements(check, page, example_in):
     page.d.find_element(By.XPATH, "//span[contains(@class, 'tk-number')][.='16777215']").click()
     check.equal("the statement at the cursor: the bytes it stored, past its item, their leaves, and which were "
                 "stored again", [
-                    "tel.e[11] := 16777215", f"At the cursor, line {line['tel.e[11] := 16777215']}: tel.e[11] := "
-                    "16777215. It stored 16777215 in bytes 29 to 31, which belong to tel.e[11].f and tel.e0. Stored "
+                    "tel.e[11] := 16777215;", f"At the cursor, line {line['tel.e[11] := 16777215']}: tel.e[11] := "
+                    "16777215;. It stored 16777215 in bytes 29 to 31, which belong to tel.e[11].f and tel.e0. Stored "
                     "again since: "
-                    f"byte 31 by line {line['tel.e0 := 10']}: tel.e0 := 10.", "tel.e[11] := 16777215",
+                    f"byte 31 by line {line['tel.e0 := 10']}: tel.e0 := 10;.", "tel.e[11] := 16777215;",
                     [29, 30, 31]], page.statement())
     page.editor().send_keys(Keys.END)
-    check.equal("the cursor after the statement's semicolon is still in it", "tel.e[11] := 16777215",
+    check.equal("the cursor after the statement's semicolon is still in it", "tel.e[11] := 16777215;",
                 page.statement()[0])
     page.editor().send_keys(Keys.UP, Keys.UP)
     check.equal("the cursor on a blank line: no statement",
                 ["", "The cursor is in no statement that stored a byte.", "", []],
                 [x.strip() if isinstance(x, str) else x for x in page.statement()])
     page.editor().send_keys(Keys.DOWN, Keys.HOME)
-    check.equal("the cursor at the start of a statement", ["tel.e0 := 8", [31]],
+    check.equal("the cursor at the start of a statement", ["tel.e0 := 8;", [31]],
                 [page.statement()[0], page.statement()[3]])
 
 

@@ -492,10 +492,23 @@ const longest = 4096;   // characters of a statement shown; a longer one is cut
 const glance = 60;      // characters of a statement named in a list
 
 // Store s of run r: what it wrote where, and its statement's place: line,
-// column, and its bytes, from its first token through its number.
+// column, and its bytes, from its first token through its closing ";".
 function storeOf(r, s) {
   const w = r.stores.subarray(storeWords * s, storeWords * (s + 1));
-  return {s, ofs: w[0], len: w[1], num: w[2], line: w[3], column: w[4], from: w[5], to: w[9]};
+  return {s, ofs: w[0], len: w[1], num: w[2], line: w[3], column: w[4], from: w[5], to: closed(r, w[9])};
+}
+
+// Where the statement whose number ends at byte offset end ends: past the
+// token after the number, comments passed over, when that is the ";" that
+// closes it, else past the number (the run ended there).
+function closed(r, end) {
+  const {tokens, kinds} = r;
+  const n = tokens.length / 3;
+  for (let i = lastAtMost(n, (k) => tokens[3 * k + 1], end - 1) + 1; i < n; ++i) {
+    const kind = tokens[3 * i] & 255;
+    if (kind !== kinds.comment) return kind === kinds.semicolon ? tokens[3 * i + 2] : end;
+  }
+  return end;
 }
 
 function statementOf(r, st, most) {
@@ -511,10 +524,11 @@ function words(list) {
   return list.length < 2 ? list.join('') : `${list.slice(0, -1).join(', ')} and ${list.at(-1)}`;
 }
 
-// Items joined by "; ", with "and n more" after them when n is not 0.
+// Items joined by ", ", with "and n more" after them when n is not 0. A
+// statement in an item ends with its own ";".
 function listed(items, n) {
-  const all = items.flatMap((x, i) => (i > 0 ? ['; ', ...x] : x));
-  return n > 0 ? [...all, `; and ${n} more`] : all;
+  const all = items.flatMap((x, i) => (i > 0 ? [', ', ...x] : x));
+  return n > 0 ? [...all, `, and ${n} more`] : all;
 }
 
 // Where the statement's text goes in what is said.
@@ -560,22 +574,12 @@ function leafStory(r, l) {
   };
 }
 
-// Where the cursor still stands in the statement of store st: up to the end
-// of the token after its number, comments passed over, the one that closes it.
-function reach(r, st) {
-  const {tokens, kinds} = r;
-  const n = tokens.length / 3;
-  for (let i = lastAtMost(n, (k) => tokens[3 * k + 1], st.to - 1) + 1; i < n; ++i)
-    if ((tokens[3 * i] & 255) !== kinds.comment) return tokens[3 * i + 2];
-  return st.to;
-}
-
 // What the page says of the statement at byte offset b of the input, and
 // the bytes it stored.
 function statementStory(r, b) {
   const s = lastAtMost(r.stores.length / storeWords, (k) => r.stores[storeWords * k + 5], b);
   const st = s >= 0 ? storeOf(r, s) : null;
-  if (!st || b > reach(r, st))
+  if (!st || b > st.to)
     return {store: -1, said: ['The cursor is in no statement that stored a byte.'], more: []};
   const leaves = [];
   for (let o = st.ofs; o < st.ofs + st.len; ++o) {

@@ -27,7 +27,7 @@ function joined(chunks) {
 //   comment; base 10, 16 or 2 for a number, else 0), the offset of its first
 //   byte, and the offset just past its last; none after an error's place;
 // - kinds: the kind numbers that the page tells apart, by name: comment,
-//   number, name and literal;
+//   number, name, literal and semicolon;
 // - stores: ten numbers for each store, in order: image offset, length, the
 //   number; line, column and offset of the statement's first token; line,
 //   column, offset and end offset of its number;
