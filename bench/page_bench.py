@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The page on large inputs, against the console program under Node on the
 same bytes: from opening an input to its run shown, for the example, 5 MB of
-statements and 5 million line feeds, and the longest task of the page's
-thread while typing at the end of the 5 MB. One run on this machine; a
-benchmark, not a test: it prints figures and judges nothing.
+statements and 5 million line feeds; the longest task of the page's thread
+while typing at the end of the 5 MB; and on the 5 MB's 238,000 stores, the
+page's work for a click on a byte until its statement is shown, and the
+longest task while the cursor moves up through statements. One run on this
+machine; a benchmark, not a test: it prints figures and judges nothing.
 
   bench/page_bench.py [BUILD]      (BUILD: build/web by default, built)
 """
@@ -77,6 +79,21 @@ def typing(d, keys):
     return d.execute_script("return longest")
 
 
+def statements(d):
+    """The page's own work, in ms, from a click on a byte to its statement
+    shown; the longest task while the cursor moves up 20 statements."""
+    took = d.execute_script("""const b = document.querySelector('#map [data-offset="29"]');
+        const t = performance.now();
+        b.click();
+        return performance.now() - t;""")
+    d.execute_script("window.longest = 0")
+    editor = d.find_element(By.ID, "input")
+    for _ in range(20):
+        editor.send_keys(Keys.ARROW_UP)
+    time.sleep(0.2)
+    return took, d.execute_script("return longest")
+
+
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "web"))
     program = os.path.join(build, "fenwold.js")
@@ -108,6 +125,7 @@ def main():
                 rows.append((name, len(data), open_to_shown(d, path), node_time(program, data)))
                 if name.startswith("5 MB"):
                     longest = typing(d, "tel.a := 1;")
+                    clicked, moving = statements(d)
     finally:
         d.quit()
         server.stop()
@@ -115,6 +133,8 @@ def main():
     for name, n, page_ms, node_ms in rows:
         print(f"{name:34} {n:9} {page_ms:9.0f} {node_ms:9.0f} {page_ms / node_ms:6.1f}")
     print(f"longest task while typing at the end of the 5 MB: {longest:.0f} ms (none over 50 ms counts as 0)")
+    print(f"on its stores: a click on a byte to its statement shown {clicked:.1f} ms; longest task while the "
+          f"cursor moves through statements {moving:.0f} ms")
 
 
 if __name__ == "__main__":

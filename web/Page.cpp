@@ -3,10 +3,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 
 #include "Fenwold.h"
+#include "Scnr.h"
 #include "Types.h"
 
 namespace {
@@ -31,6 +31,10 @@ EM_JS(void, TellTokens, (const std::uint32_t* w, std::uint32_t n), {
 });
 EM_JS(void, TellStores, (const std::uint32_t* w, std::uint32_t n), {
   Module.onStores(HEAPU32.slice(w >> 2, (w >> 2) + n));
+});
+EM_JS(void, TellKinds, (std::uint32_t comment, std::uint32_t number, std::uint32_t name, std::uint32_t literal,
+                       std::uint32_t semicolon), {
+  Module.onKinds({comment, number, name, literal, semicolon});
 });
 EM_JS(void, TellError, (const char* phase, std::uint32_t line, std::uint32_t column, std::uint32_t offset,
                         const char* msg, std::uint32_t n), {
@@ -92,8 +96,14 @@ void Token(std::uint32_t kind, const Types::TPlace& from, std::uint64_t to) {
 
 void Told(const Types::TToken& t) { Token(t.sym + 256U * t.base, t.from, t.to); }
 
-// A comment is told as a token of kind 0, which no token has.
-void Comment(const Types::TPlace& from, std::uint64_t to) { Token(0, from, to); }
+// A comment is told as a token of the kind that no token read has.
+constexpr std::uint32_t commentKind = Scnr::symNull;
+
+void Comment(const Types::TPlace& from, std::uint64_t to) { Token(commentKind, from, to); }
+
+// The kinds that the page tells apart by name; every other kind is a symbol.
+// The semicolon closes a statement, which the page shows whole.
+void Kinds() { TellKinds(commentKind, Scnr::symNum, Scnr::symId, Scnr::symLit, Scnr::symSemi); }
 
 void Store(const Types::TStore& s) {
   if (nStores == std::size(stores)) Flush();
@@ -117,20 +127,13 @@ constexpr Types::TListener listener = {Told, Comment, Store, Error};
 
 extern "C" {
 
-// One run as the program's main runs it, with every byte of the record image
-// set to f right after Build. Two runs, with f 0 and 255, tell the bytes that
-// the input stored from those it left: a stored byte is the same in both.
-// With tell, the page is told every token, comment and store of the run, and
-// the error that ends it. Ends as the program ends, through its termination
-// hook.
-EMSCRIPTEN_KEEPALIVE void Run(std::uint8_t f, bool tell) {
-  Types::listener = tell ? &listener : nullptr;  // before the input opens
-  Fenwold::Start();
-  Fenwold::Build();
-  std::memset(Fenwold::buf, f, Fenwold::len);
-  Fenwold::ShowDef();
-  Fenwold::Assign();
-  Fenwold::Show();
+// One run of the program, told to the page as it goes: every token, comment
+// and store, and the error that ends it. Ends as the program ends, through
+// its termination hook.
+EMSCRIPTEN_KEEPALIVE void Run() {
+  Types::listener = &listener;  // before the input opens
+  Kinds();
+  Fenwold::main();
   Flush();
   completed = true;
   std::exit(EXIT_SUCCESS);

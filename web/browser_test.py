@@ -58,8 +58,8 @@ FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "-
 TIMEOUT = 60  # seconds for one run to show; a page that hangs fails here
 # The page's own modules, whose functions the test must run: at least this
 # share of them, in all.
-OWN = ["page.js", "editor.js", "runner.js", "worker.js", "run.js", "sw.js"]
-FLOOR = 0.95
+OWN = ["page.js", "editor.js", "places.js", "runner.js", "worker.js", "run.js", "sw.js"]
+FLOOR = 0.97
 # What the audit holds the page to.
 AXE_TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"]
 
@@ -254,9 +254,11 @@ class Devtools:
     def collect(self):
         """Adds what ran since the last call, in the page and every worker
         that runs now, to what ran before; a page's scripts go with it when
-        it navigates, a worker's when it ends."""
+        it navigates, a worker's when it ends. Returns how often each
+        function ran since the last call: {(file, function name): calls}."""
         with self.cond:
             sessions = [self.page] + list(self.workers)
+        calls = {}
         for session in sessions:
             try:
                 result = self.call("Profiler.takePreciseCoverage", session=session)["result"]
@@ -271,6 +273,8 @@ class Devtools:
                     key = (name, whole["startOffset"], whole["endOffset"])
                     seen = self.functions.setdefault(key, [f["functionName"] or "(anonymous)", False])
                     seen[1] = seen[1] or whole["count"] > 0
+                    calls[(name, seen[0])] = calls.get((name, seen[0]), 0) + whole["count"]
+        return calls
 
     def report(self):
         """Per file: functions run and in all; and the functions never run."""
@@ -332,6 +336,12 @@ class Page:
             raise Failed(f"{what}: no failure shown within {TIMEOUT} s (status: {self.text('status')})")
         return self.text("status")
 
+    def shift(self):
+        """The page's layout shift so far that no input caused."""
+        return self.js("""const o = new PerformanceObserver(() => {});
+            o.observe({type: 'layout-shift', buffered: true});
+            return o.takeRecords().filter((e) => !e.hadRecentInput).reduce((s, e) => s + e.value, 0);""")
+
     def value(self):
         return self.js("return document.getElementById('input').value")
 
@@ -374,6 +384,36 @@ class Page:
     def image(self):
         return self.js("""return [...document.querySelectorAll('[data-offset]')]
             .map(e => [Number(e.dataset.offset), e.textContent, e.dataset.stored === '1']);""")
+
+    def stored_by(self):
+        """Each image byte's data-stored-by, where it has one: {offset: "L:C"}."""
+        return {int(k): v for k, v in self.js("""return [...document.querySelectorAll('#map [data-offset]')]
+            .filter((e) => e.hasAttribute('data-stored-by'))
+            .map((e) => [e.dataset.offset, e.dataset.storedBy]);""")}
+
+    def statement(self):
+        """What ties the image to the input now: #statement's text, what the
+        page says of it, the statement highlighted in the editor, and the
+        image bytes outlined as its own."""
+        return self.js("""return [document.getElementById('statement').textContent,
+            document.getElementById('stored-by').textContent + ' ' + document.getElementById('stored-more').textContent,
+            [...document.querySelectorAll('#input .cm-statement')].map((e) => e.textContent).join(''),
+            [...document.querySelectorAll('#map .byte.stmt')].map((e) => Number(e.dataset.offset))];""")
+
+    def colours(self, line):
+        """The coloured pieces of the editor's line that holds text: class and
+        text; once the line is drawn, coloured (the editor colours what it has
+        scrolled to at its next frame), or else after TIMEOUT."""
+        def pieces():
+            return self.js("""const line = [...document.querySelectorAll('#input .cm-line')]
+                    .find((e) => e.textContent.includes(arguments[0]));
+                return line ? [...line.querySelectorAll('[class^="tk-"]')].map((e) => [e.className, e.textContent])
+                            : [];""", line)
+        try:
+            WebDriverWait(self.d, TIMEOUT, poll_frequency=0.02).until(lambda _: pieces())
+        except TimeoutException:
+            pass
+        return pieces()
 
     def open_file(self, path):
         before = self.runs()
@@ -447,6 +487,10 @@ def expect_run(check, page, what, want_out, want_err, image=None, stored=None):
 EXAMPLE_IMAGE = ("01 03 02 FF FF FF FF 05 00 00 00 00 00 02 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
                  "07 00 00 FF FF")
 EXAMPLE_STORED = [0, 1, 2, 3, 4, 5, 6, 7, 13, 14, 31, 34, 35]
+# The line and column of the statement that stored each: tel.a on line 5,
+# tel.b.c 6, tel.d 7, tel.e[3].f 8, tel.e.f 9, tel.e0 10, bla[1] 11.
+EXAMPLE_STORED_BY = {0: "5:1", 1: "6:1", 2: "6:1", 3: "7:1", 4: "7:1", 5: "7:1", 6: "7:1", 7: "9:1", 13: "8:1",
+                     14: "8:1", 31: "10:1", 34: "11:1", 35: "11:1"}
 
 
 def link_of(data):
@@ -466,18 +510,22 @@ def test(page, check, args, work):
         "return performance.getEntriesByName('first-run')[0].startTime")
     check.equal("the editor starts with the example", example_in.decode(), page.value())
     expect_run(check, page, "the example", example_out, b"", EXAMPLE_IMAGE, EXAMPLE_STORED)
+    check.equal("the example: each stored byte's statement", EXAMPLE_STORED_BY, page.stored_by())
     check.equal("the address carries the example", link_of(example_in), page.js("return location.hash"))
     check.equal("the editor numbers its lines", ["1", "2", "3"], page.js(
         "return [...document.querySelectorAll('.cm-lineNumbers .cm-gutterElement')].map((e) => e.textContent)")[1:4])
-    shift = page.js("""return performance.getEntriesByType('layout-shift')
-        .filter((e) => !e.hadRecentInput).reduce((s, e) => s + e.value, 0)""")
+    shift = page.shift()
     check.true(f"the first run moves nothing on the page (layout shift {shift:.4f})", shift < 0.02)
     check.equal("the audit, the example shown", [], page.axe(axe_source, "the example"))
 
-    # A rerun of the example, by a blank typed at its end.
+    # A rerun of the example, by a blank typed at its end: the program runs
+    # once for it, in one instance.
     editor = page.editor()
     editor.send_keys(Keys.CONTROL, Keys.END)
+    page.devtools.collect()
     page.type([" "])
+    check.equal("one edit, one run of the program", 1,
+                page.devtools.collect().get(("run.js", "instantiateWasm"), 0))
     times["one rerun of the example"] = page.js(
         "const m = performance.getEntriesByName('run'); return m[m.length - 1].duration")
     expect_run(check, page, "the example and a blank", example_out, b"", EXAMPLE_IMAGE, EXAMPLE_STORED)
@@ -498,7 +546,11 @@ def test(page, check, args, work):
                sel.startswith("Byte 4 holds FF, decimal 255, stored by the input.")
                and "tel.d covers bytes 3 to 6 (FF FF FF FF, all stored by the input): 4294967295," in sel)
     keyboard(check, page)
-    check.equal("the audit, a byte selected", [], page.axe(axe_source, "a byte selected"))
+    check.equal("the audit, a byte and its statement highlighted", [],
+                page.axe(axe_source, "a byte and its statement highlighted"))
+    check.equal("the statement highlighted for the audit", "tel.a := 1;", page.statement()[0])
+    colours(check, page)
+    statements(check, page, example_in)
 
     # Typing reruns; an error half way leaves what was stored before it, and
     # is marked where it is. tel.a := 0 stores a 00 byte.
@@ -512,12 +564,21 @@ def test(page, check, args, work):
                "00 02 01" + " 00" * 33, [0, 1, 2])
     check.equal("the error's place: its line's text before the mark, the mark, the message",
                 ["  tel.e[", "1", "  ◀ Index out of range"], page.mark())
+    page.editor().send_keys(Keys.CONTROL, Keys.END)
+    page.type([" "])
+    check.equal("an edit after the error: the next run marks it in the same place",
+                ["  tel.e[", "1", "  ◀ Index out of range"], page.mark())
     check.true("the status names the error's line and column",
                "Go to line 3, column 9" in page.text("status"))
     check.equal("the audit, an error shown", [], page.axe(axe_source, "an error shown"))
     page.d.find_element(By.CSS_SELECTOR, "#status button").click()
     check.equal("going to the error selects its character in the editor, which has the focus", ["1", "input"],
                 page.js("return [getSelection().toString(), document.activeElement.id]"))
+    # A store whose ";" never came: its statement runs through its number.
+    page.empty()
+    page.type(["tel.a := 5 (* no ; *)\ntel.d := 1;"])
+    page.d.find_element(By.CSS_SELECTOR, "[data-offset='0']").click()
+    check.equal("a statement whose semicolon is missing, through its number", "tel.a := 5", page.statement()[0])
 
     # Typed text runs as its UTF-8 bytes: the é takes two bytes, so the
     # program's column of the x is one more than the editor's.
@@ -527,6 +588,18 @@ def test(page, check, args, work):
     check.equal("the console program on typed UTF-8", b"Assign: @(1,12): Undeclared identifier\r\n", utf8_err)
     expect_run(check, page, "typed UTF-8", utf8_out, utf8_err, " ".join(["00"] * 36), [])
     check.equal("the mark on the x after the é", ["(*é*) tel.", "x", "  ◀ Undeclared identifier"], page.mark())
+    # The cursor's place is taken as a byte offset the same way: the
+    # statement begins at byte 10, the editor's 7.
+    page.js("document.getElementById('input').value = arguments[0]", "(*ééé*)tel.a := 1;")
+    page.wait_runs(page.runs(), "typed UTF-8 before a statement")
+    page.editor().send_keys(Keys.CONTROL, Keys.HOME)
+    page.editor().send_keys(*[Keys.ARROW_RIGHT] * 4)
+    check.equal("the cursor between two é: no statement", "", page.statement()[0])
+    page.editor().send_keys(*[Keys.ARROW_RIGHT] * 5)
+    check.equal("the cursor in the statement after the é", "tel.a := 1;", page.statement()[0])
+    check.equal("typed UTF-8 coloured", [["tk-comment", "(*ééé*)"], ["tk-name", "tel"], ["tk-symbol", "."],
+                                         ["tk-name", "a"], ["tk-symbol", ":="], ["tk-number tk-base10", "1"],
+                                         ["tk-symbol", ";"]], page.colours("(*ééé*)"))
     editing(check, page)
     page.empty()
     page.type([typed])
@@ -550,6 +623,7 @@ def test(page, check, args, work):
     files = {
         "crlf-high.txt": b"tel.a := 200;\r\n(* \xe9\xff\x80 *)\r\ntel.b.c := $102;\r\nbla[0] := 1;\r\n",
         "crlf-literal.txt": b"tel.a := 1;\r\ntel.d := 'ab\xc8';\r\n",
+        "crlf-utf8-literal.txt": b"(* \xc3\xa9 *) tel.a := 1;\r\ntel.d := 'a\xc3\xa9';\r\n",
         "nul.txt": b"tel.a\x00 := 5;\x00\ntel.e0 := 9\x00;\n\x00",
         "open-comment.txt": b"tel.a := 3;\n(* open (* nested *)\n tel.d := 4;\n",
         "five-mb.txt": b"tel.e[11].f := 65535;\n" * (5 * 1024 * 1024 // 22) + b"tel.e0 := 256;\n",
@@ -557,9 +631,15 @@ def test(page, check, args, work):
     images = {
         "crlf-high.txt": ("C8 02 01" + " 00" * 29 + " 01 00 00 00", [0, 1, 2, 32]),
         "crlf-literal.txt": ("01" + " 00" * 35, [0]),
+        "crlf-utf8-literal.txt": ("01" + " 00" * 35, [0]),
         "nul.txt": ("05" + " 00" * 30 + " 09" + " 00" * 4, [0, 31]),
         "open-comment.txt": ("03" + " 00" * 35, [0]),
         "five-mb.txt": (" ".join(["00"] * 29 + ["FF", "FF"] + ["00"] * 5), [29, 30]),
+    }
+    # Where the error is marked: a byte above 127 alone, a character of two.
+    marks = {
+        "crlf-literal.txt": ["tel.d := 'ab", "\ufffd", "  ◀ Invalid character in literal"],
+        "crlf-utf8-literal.txt": ["tel.d := 'a", "é", "  ◀ Invalid character in literal"],
     }
     for name, data in files.items():
         path = os.path.join(work, name)
@@ -572,6 +652,14 @@ def test(page, check, args, work):
         want_out, want_err, status = console_program(node, program, data)
         check.equal(f"{name}: the console program's exit status", 255, status)
         expect_run(check, page, name, want_out, want_err, *images[name])
+        if name in marks:
+            check.equal(f"{name}: the error's place", marks[name], page.mark())
+        if name == "crlf-utf8-literal.txt":
+            check.equal(f"{name}: coloured up to the literal that the error cuts short", [
+                [["tk-comment", "(* é *)"], ["tk-name", "tel"], ["tk-symbol", "."], ["tk-name", "a"],
+                 ["tk-symbol", ":="], ["tk-number tk-base10", "1"], ["tk-symbol", ";"]],
+                [["tk-name", "tel"], ["tk-symbol", "."], ["tk-name", "d"], ["tk-symbol", ":="]]],
+                        [page.colours("(* é *)"), page.colours("tel.d")])
         if name == "crlf-high.txt":
             check.equal("the editor keeps a file's CR", data.decode("utf-8", "replace"), page.value())
             # Saving gives the file's bytes back, and so does the address.
@@ -606,6 +694,112 @@ def test(page, check, args, work):
     failures(check, page)
     narrow(check, page)
     return times
+
+
+def colours(check, page):
+    """The text coloured by kind as the program's scanner read it: names,
+    numbers in each base, literals, comments, symbols; nothing after an
+    error, where the scanner never read."""
+    name, sym = "tk-name", "tk-symbol"
+    page.editor().send_keys(Keys.CONTROL, Keys.HOME)
+    check.equal("the example's colours on lines 5, 7 and 9: a number in each base", [
+        [[name, "tel"], [sym, "."], [name, "a"], [sym, ":="], ["tk-number tk-base10", "1"], [sym, ";"],
+         ["tk-comment", "(* a field of the record tel *)"]],
+        [[name, "tel"], [sym, "."], [name, "d"], [sym, ":="], ["tk-number tk-base16", "$FFFFFFFF"], [sym, ";"],
+         ["tk-comment", "(* base 16 *)"]],
+        [[name, "tel"], [sym, "."], [name, "e"], [sym, "."], [name, "f"], [sym, ":="], ["tk-number tk-base2", "%101"],
+         [sym, ";"], ["tk-comment", "(* base 2; without an index, e stands for e[0] *)"]]],
+                [page.colours(t) for t in ("tel.a := 1;", "tel.d := $FFFFFFFF;", "tel.e.f := %101;")])
+    text = "(* c *) tel.e[1].f := 9; tel.b.c := $1F; tel.e0 := %101; tel.d := 'ab'; tel.a := 2;"
+    page.js("document.getElementById('input').value = arguments[0]", text)
+    page.wait_runs(page.runs(), "a line of every kind")
+    tokens = [["tk-comment", "(* c *)"]]
+    for path, number in [(["tel", ".", "e", "[", "1", "]", ".", "f"], ("10", "9")),
+                         (["tel", ".", "b", ".", "c"], ("16", "$1F")), (["tel", ".", "e0"], ("2", "%101"))]:
+        tokens += [[name if p[0].isalpha() else "tk-number tk-base10" if p.isdigit() else sym, p] for p in path]
+        tokens += [[sym, ":="], [f"tk-number tk-base{number[0]}", number[1]], [sym, ";"]]
+    tokens += [[name, "tel"], [sym, "."], [name, "d"], [sym, ":="], ["tk-literal", "'ab'"]]
+    check.equal("every kind coloured, up to the literal that ends the run", tokens, page.colours("(* c *)"))
+
+
+def statements(check, page, example_in):
+    """A byte or leaf ties to the statement that stored it last, highlighted
+    in the editor and scrolled into view there, the page left where it is;
+    the statement at the cursor to the bytes it stored, past its own item
+    too; a byte stored again and again names the earlier statements."""
+    first = example_in.count(b"\n") + 31
+    more = ["tel.e0 := 8;", "tel.e[11] := 16777215;", "tel.e0 := 9;", "tel.e0 := 10;", "tel.d := 65536;",
+            "tel.d := 1;"]
+    text = example_in.decode() + "\n" * 30 + "\n".join(more) + "\n"
+    page.js("document.getElementById('input').value = arguments[0]", text)
+    page.wait_runs(page.runs(), "the example and more statements")
+    page.editor().send_keys(Keys.CONTROL, Keys.END)
+    line = {s[:-1]: first + i for i, s in enumerate(more)}
+    check.equal("each byte's statement, the last to store it", {
+        **EXAMPLE_STORED_BY, 3: f"{first + 5}:1", 4: f"{first + 4}:1", 5: f"{first + 4}:1", 29: f"{first + 1}:1",
+        30: f"{first + 1}:1", 31: f"{first + 3}:1"}, page.stored_by())
+    top = page.js("return scrollY")
+
+    page.d.find_element(By.CSS_SELECTOR, "[data-offset='14']").click()
+    statement, said, highlighted, outlined = page.statement()
+    check.equal("a byte: its statement, said and highlighted, and the bytes it stored",
+                ["tel.e[3].f := 258;", "Byte 14 stored by line 8: tel.e[3].f := 258;", "tel.e[3].f := 258;", [13, 14]],
+                [statement, said.strip(), highlighted, outlined])
+    # The editor scrolls at its next frame.
+    try:
+        WebDriverWait(page.d, TIMEOUT, poll_frequency=0.02).until(lambda _: page.js(
+            """const e = document.querySelector('#input .cm-statement');
+            if (!e) return false;
+            const s = e.getBoundingClientRect(), box = document.querySelector('.cm-scroller').getBoundingClientRect();
+            return s.top >= box.top && s.bottom <= box.bottom;"""))
+        seen = True
+    except TimeoutException:
+        seen = False
+    check.equal("the statement is scrolled into view in the editor, the page stays", [True, top],
+                [seen, page.js("return scrollY")])
+
+    # Byte 31: tel.e0 := 7, 8, then the last byte of tel.e[11]'s three, 9, 10.
+    page.d.find_element(By.CSS_SELECTOR, "[data-offset='31']").click()
+    check.equal("a byte stored five times: the last statement, and the earlier ones, the latest first", [
+        "tel.e0 := 10;", f"Byte 31 stored by line {line['tel.e0 := 10']}: tel.e0 := 10; Before that, by line "
+        f"{line['tel.e0 := 9']}: tel.e0 := 9;, line {line['tel.e[11] := 16777215']}: tel.e[11] := 16777215;, line "
+        f"{line['tel.e0 := 8']}: tel.e0 := 8;, and 1 more."], page.statement()[:2])
+
+    page.d.find_element(By.XPATH, "//table[@id='leaves']//tr[td[normalize-space()='tel.d']]").click()
+    check.equal("a leaf whose bytes three statements stored: each, and the latest highlighted", [
+        "tel.d := 1;", f"tel.d stored by line {line['tel.d := 1']}: tel.d := 1;, the latest of several. Its bytes, "
+        f"last stored: byte 3 by line {line['tel.d := 1']}: tel.d := 1;, bytes 4 to 5 by line "
+        f"{line['tel.d := 65536']}: tel.d := 65536;, byte 6 by line 7: tel.d := $FFFFFFFF;.", "tel.d := 1;", [3]],
+                page.statement())
+
+    page.d.find_element(By.XPATH, "//table[@id='leaves']//tr[td[normalize-space()='tel.e[0].f']]").click()
+    check.equal("a leaf with a byte that no statement stored", [
+        "tel.e.f := %101;", "tel.e[0].f stored by line 9: tel.e.f := %101; Its bytes, last stored: byte 7 by line 9: "
+        "tel.e.f := %101;, byte 8 by no statement."], page.statement()[:2])
+
+    page.d.find_element(By.CSS_SELECTOR, "[data-offset='20']").click()
+    check.equal("a byte that no statement stored", ["", "Byte 20: no statement stored it.", "", []],
+                [x.strip() if isinstance(x, str) else x for x in page.statement()])
+
+    # The cursor put in a statement, by the mouse and by keys.
+    page.d.find_element(By.XPATH, "//span[contains(@class, 'tk-number')][.='16777215']").click()
+    check.equal("the statement at the cursor: the bytes it stored, past its item, their leaves, and which were "
+                "stored again", [
+                    "tel.e[11] := 16777215;", f"At the cursor, line {line['tel.e[11] := 16777215']}: tel.e[11] := "
+                    "16777215;. It stored 16777215 in bytes 29 to 31, which belong to tel.e[11].f and tel.e0. Stored "
+                    "again since: "
+                    f"byte 31 by line {line['tel.e0 := 10']}: tel.e0 := 10;.", "tel.e[11] := 16777215;",
+                    [29, 30, 31]], page.statement())
+    page.editor().send_keys(Keys.END)
+    check.equal("the cursor after the statement's semicolon is still in it", "tel.e[11] := 16777215;",
+                page.statement()[0])
+    page.editor().send_keys(Keys.UP, Keys.UP)
+    check.equal("the cursor on a blank line: no statement",
+                ["", "The cursor is in no statement that stored a byte.", "", []],
+                [x.strip() if isinstance(x, str) else x for x in page.statement()])
+    page.editor().send_keys(Keys.DOWN, Keys.HOME)
+    check.equal("the cursor at the start of a statement", ["tel.e0 := 8;", [31]],
+                [page.statement()[0], page.statement()[3]])
 
 
 def keyboard(check, page):
@@ -794,13 +988,19 @@ def failures(check, page):
 
 
 def narrow(check, page):
-    """On a narrow screen the image comes right under the editor."""
-    page.d.set_window_size(800, 1000)
+    """On a narrow screen the image comes right under the editor; on a
+    narrow and a wide one, as on the test's own, the first run moves
+    nothing."""
     try:
-        page.load()
-        top = page.js("""return ['input', 'image', 'run'].map(
-            (c) => Math.round(document.querySelector('section.' + c).getBoundingClientRect().top))""")
-        check.true(f"narrow: the input, then the image, then the run ({top})", top[0] < top[1] < top[2])
+        for width in (800, 1350):
+            page.d.set_window_size(width, 940)
+            page.load()
+            check.true(f"{width} px wide: the first run moves nothing (layout shift {page.shift():.4f})",
+                       page.shift() < 0.02)
+            if width == 800:
+                top = page.js("""return ['input', 'image', 'run'].map(
+                    (c) => Math.round(document.querySelector('section.' + c).getBoundingClientRect().top))""")
+                check.true(f"narrow: the input, then the image, then the run ({top})", top[0] < top[1] < top[2])
     finally:
         page.d.set_window_size(1280, 1000)
 

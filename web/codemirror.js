@@ -18,4 +18,4 @@
 export {deleteCharBackwardStrict, history, historyKeymap, insertNewline, standardKeymap,} from '@codemirror/commands';
 export {search, searchKeymap} from '@codemirror/search';
 export {Annotation, EditorState, StateEffect, StateField} from '@codemirror/state';
-export {Decoration, drawSelection, EditorView, highlightSpecialChars, keymap, lineNumbers, WidgetType,} from '@codemirror/view';
+export {Decoration, drawSelection, EditorView, highlightSpecialChars, keymap, lineNumbers, ViewPlugin, WidgetType,} from '@codemirror/view';

@@ -1,5 +1,7 @@
-// The editor of input.txt: line numbers, undo, search, and the run's error marked in the text.
-import {Annotation, Decoration, deleteCharBackwardStrict, drawSelection, EditorState, EditorView, highlightSpecialChars, history, historyKeymap, insertNewline, keymap, lineNumbers, search, searchKeymap, standardKeymap, StateEffect, StateField, WidgetType,} from './codemirror.js';
+// The editor of input.txt: line numbers, undo, search, and what the run tells
+// of the text drawn in it: its tokens coloured, its error marked, a statement
+// highlighted.
+import {Annotation, Decoration, deleteCharBackwardStrict, drawSelection, EditorState, EditorView, highlightSpecialChars, history, historyKeymap, insertNewline, keymap, lineNumbers, search, searchKeymap, standardKeymap, StateEffect, StateField, ViewPlugin, WidgetType,} from './codemirror.js';
 
 // Keys put in the text exactly what they say: Enter a line feed and nothing
 // more, Backspace takes one character, never an indentation's worth.
@@ -59,38 +61,91 @@ function errorMarks(state, {at, message}) {
   return Decoration.set(marks, true);
 }
 
-// ---- Bytes and places -----------------------------------------------------------
+// ---- Colours ------------------------------------------------------------------
 
-const decoder = new TextDecoder('utf-8');
+// What colours the text: marks(from, to) gives [from, to, class] for each
+// piece of the text between from and to that has a colour; null for none.
+const setColours = StateEffect.define();
 
-// Where byte `offset` of the input lies in the editor's text, which is the
-// bytes decoded as UTF-8: the length of what the bytes before it decode to,
-// a character cut short at the end left out (the place of a byte inside a
-// character is that character's). The decoder is the one that made the text,
-// so the two agree on every byte, stray ones too.
-export function textOffset(bytes, offset) {
-  const upTo = Math.max(0, Math.min(offset, bytes.length));
-  return new TextDecoder('utf-8').decode(bytes.subarray(0, upTo), {stream: true}).length;
+// The source of the colours, and whether the text has changed since.
+const coloursField = StateField.define({
+  create: () => ({marks: null, stale: false}),
+  update(value, tr) {
+    for (const e of tr.effects)
+      if (e.is(setColours)) return {marks: e.value, stale: false};
+    return tr.docChanged && !value.stale ? {...value, stale: true} : value;
+  },
+});
+
+const markOf = new Map();
+function colourMark(cls) {
+  if (!markOf.has(cls)) markOf.set(cls, Decoration.mark({class: cls}));
+  return markOf.get(cls);
 }
 
-// The byte offset of the program's line and column: lines counted by line
-// feeds and columns in bytes, from 1.
-export function byteOffset(bytes, line, column) {
-  let i = 0;
-  for (let l = 1; l < line; ++l) {
-    const lf = bytes.indexOf(10, i);
-    if (lf < 0) return bytes.length;
-    i = lf + 1;
-  }
-  return Math.min(i + column - 1, bytes.length);
-}
+// The colours of the visible lines only, asked for again as they scroll
+// into view. Once the text is edited they move along with it, and what
+// scrolls into view stays plain until the next colours come.
+const colours = ViewPlugin.fromClass(
+    class {
+      constructor(view) { this.decorations = this.build(view); }
+      update(u) {
+        if (u.transactions.some((t) => t.effects.some((e) => e.is(setColours))))
+          this.decorations = this.build(u.view);
+        else if (u.docChanged)
+          this.decorations = this.decorations.map(u.changes);
+        else if (u.viewportChanged && !u.state.field(coloursField).stale)
+          this.decorations = this.build(u.view);
+      }
+      build(view) {
+        const {marks, stale} = view.state.field(coloursField);
+        if (!marks || stale) return Decoration.none;
+        const all = view.visibleRanges.flatMap(({from, to}) => marks(from, to));
+        return Decoration.set(all.map(([from, to, cls]) => colourMark(cls).range(from, to)), true);
+      }
+    },
+    {decorations: (v) => v.decorations},
+);
+
+// ---- The statement --------------------------------------------------------------
+
+const setStatement = StateEffect.define();
+const statementMark = Decoration.mark({class: 'cm-statement'});
+
+const statementField = StateField.define({
+  create: () => Decoration.none,
+  update(marks, tr) {
+    for (const e of tr.effects)
+      if (e.is(setStatement))
+        return e.value ? Decoration.set([statementMark.range(e.value.from, e.value.to)]) : Decoration.none;
+    return marks.map(tr.changes);
+  },
+  provide: (f) => EditorView.decorations.from(f),
+});
+
+// A place scrolled into view within the editor alone: the page around it
+// stays where the reader has it. Its line is put a third down the editor
+// when it lies outside.
+let inside = null;
+const scrollInside = EditorView.scrollHandler.of((view, range) => {
+  if (inside !== range.head) return false;
+  inside = null;
+  const line = view.lineBlockAt(range.head);
+  const s = view.scrollDOM;
+  if (line.top < s.scrollTop || line.bottom > s.scrollTop + s.clientHeight)
+    s.scrollTop = line.top - s.clientHeight / 3;
+  return true;
+});
 
 // ---- The editor -----------------------------------------------------------------
 
+const decoder = new TextDecoder('utf-8');
+
 // Builds the editor in `parent`. Its text area is element #input, whose
 // `value` is the whole text. edited() is called after every change that a
-// person made.
-export function createEditor(parent, edited) {
+// person made, placed(at) when the cursor is put at text offset at without a
+// change of the text.
+export function createEditor(parent, edited, placed) {
   const view = new EditorView({
     parent,
     state: EditorState.create({
@@ -104,6 +159,10 @@ export function createEditor(parent, edited) {
         drawSelection(),
         search({top: true}),
         errorField,
+        coloursField,
+        colours,
+        statementField,
+        scrollInside,
         keymap.of([...plainKeys, ...standardKeymap, ...historyKeymap, ...searchKeymap]),
         // A Tab stop of its own, as the scroller around it must have one.
         EditorView.contentAttributes.of({
@@ -113,7 +172,11 @@ export function createEditor(parent, edited) {
           'aria-describedby': 'source status',
         }),
         EditorView.updateListener.of((u) => {
-          if (u.docChanged && !u.transactions.some((t) => t.annotation(given))) edited();
+          if (u.transactions.some((t) => t.annotation(given))) return;
+          if (u.docChanged)
+            edited();
+          else if (u.selectionSet)
+            placed(u.state.selection.main.head);
         }),
       ],
     }),
@@ -127,6 +190,7 @@ export function createEditor(parent, edited) {
   return {
     view,
     text: () => view.state.doc.toString(),
+    length: () => view.state.doc.length,
     // Shows the text that bytes decode to, put in by the page.
     show(bytes) {
       view.dispatch({
@@ -136,14 +200,26 @@ export function createEditor(parent, edited) {
         scrollIntoView: true,
       });
     },
-    // Marks the error at byte `offset` of bytes, the text's bytes; null for none.
-    mark(bytes, offset, message) {
-      const at = offset === null ? null : {at: textOffset(bytes, offset), message};
-      view.dispatch({effects: setError.of(at)});
+    // Where the cursor is.
+    cursor: () => view.state.selection.main.head,
+    // Draws in the text what a run tells of it, in one update: `error`, its
+    // place `at` in the text and its message; `colours`, marks(from, to) (see
+    // setColours); `statement`, the text from `from` to `to` highlighted,
+    // scrolled into view when `scroll` is true. Each null for none; a part
+    // left out stays as it is.
+    draw({error, colours, statement, scroll}) {
+      const effects = [];
+      if (error !== undefined) effects.push(setError.of(error));
+      if (colours !== undefined) effects.push(setColours.of(colours));
+      if (statement !== undefined) effects.push(setStatement.of(statement));
+      if (statement && scroll) {
+        inside = statement.from;
+        effects.push(EditorView.scrollIntoView(statement.from));
+      }
+      view.dispatch({effects});
     },
-    // Selects the character at byte `offset` and puts the focus there.
-    goTo(bytes, offset) {
-      const at = textOffset(bytes, offset);
+    // Selects the character at text offset `at` and puts the focus there.
+    goTo(at) {
       const line = view.state.doc.lineAt(at);
       const head = at < line.to ? charEnd(view.state.doc, at, line.to) : at;
       view.dispatch({selection: {anchor: at, head}, scrollIntoView: true});

@@ -1,5 +1,6 @@
 // The page: an editor for input.txt, the run's output, and the record image.
-import {byteOffset, createEditor} from './editor.js';
+import {createEditor} from './editor.js';
+import {lastAtMost, places} from './places.js';
 import {run} from './runner.js';
 
 const $ = (id) => document.getElementById(id);
@@ -8,6 +9,9 @@ const sourceNote = $('source');
 const addressNote = $('address');
 const map = $('map');
 const selection = $('selection');
+const storedBy = $('stored-by');
+const statementText = $('statement');
+const storedMore = $('stored-more');
 const share = $('share');
 
 const encoder = new TextEncoder();
@@ -22,19 +26,28 @@ const debounceMs = 120;
 // The bytes the editor's text stands for until it is edited: those of an
 // opened file, a link or the example. null once typed: then the text's UTF-8.
 let given = null;
-let shown = null;   // the last run, as shown
+let shown = null;   // the last run, as shown, with the bytes it ran and their places
 let chosen = null;  // {byte: offset} | {leaf: index} | {row: idx}
+// Which names the statement shown: "image", what is selected there, or
+// "editor", the place of the cursor; null before either.
+let lead = null;
 let runs = 0;
 let edits = 0;  // every change of the input counts one
 let timer = 0;
 
-const editor = createEditor($('editor'), () => {
-  if (given) {
-    given = null;
-    sourceNote.textContent = typedNote;
-  }
-  schedule(debounceMs);
-});
+const editor = createEditor(
+    $('editor'),
+    () => {
+      if (given) {
+        given = null;
+        sourceNote.textContent = typedNote;
+      }
+      schedule(debounceMs);
+    },
+    () => {
+      lead = 'editor';
+      tell(false);
+    });
 
 function bytesNow() { return given ?? encoder.encode(editor.text()); }
 
@@ -186,7 +199,7 @@ async function start() {
   }
   // A run of an input edited since is of no use: the run of the edit follows.
   if (r === null || seen !== edits) return;
-  show(r, bytes);
+  show(r, bytes, seen);
   runs += 1;
   document.body.dataset.runs = String(runs);
   performance.measure('run', {start: t0, end: performance.now()});
@@ -202,21 +215,15 @@ function trouble(what) {
 
 // ---- Showing a run ----------------------------------------------------------
 
-// The position and text of an error line that names one.
-function located(err) {
-  const m = /@\((\d+),(\d+)\): ([^\r\n]*)/.exec(err);
-  return m ? {line: Number(m[1]), column: Number(m[2]), message: m[3]} : null;
-}
-
-function show(r, bytes) {
-  shown = {...r, bytes};
-  const out = decoder.decode(r.out);
+// edits: the count of edits that the run's input has seen.
+function show(r, bytes, seen) {
+  const at = places(bytes, editor.length());
+  shown = {...r, bytes, places: at, edits: seen, owner: owners(r)};
   const err = decoder.decode(r.err);
-  $('stdout').textContent = out;
+  $('stdout').textContent = decoder.decode(r.out);
   $('stderr').textContent = err;
-  const at = located(err);
-  const offset = at ? byteOffset(bytes, at.line, at.column) : null;
-  editor.mark(bytes, offset, at?.message);
+  const e = r.error;
+  const place = e && e.offset !== null ? at.toText(e.offset) : null;
   statusLine.replaceChildren();
   if (r.completed) {
     statusLine.className = 'status done';
@@ -224,17 +231,52 @@ function show(r, bytes) {
   } else {
     statusLine.className = 'status failed';
     statusLine.append(`✗ Ended with an error, exit status ${r.status}: `, el('strong', {text: err.trim()}));
-    if (at) {
-      const go = el('button', {type: 'button', class: 'link'}, `Go to line ${at.line}, column ${at.column}`);
-      go.addEventListener('click', () => editor.goTo(bytes, offset));
+    if (place !== null) {
+      const go = el('button', {type: 'button', class: 'link'}, `Go to line ${e.line}, column ${e.column}`);
+      go.addEventListener('click', () => editor.goTo(place));
       statusLine.append(' ', go);
     }
   }
-  drawMap(r);
+  drawMap(shown);
   drawLeaves(r);
   drawLayout(r);
   follow(bytes);
-  pick(chosen, null);
+  select(null);
+  editor.draw({
+    error: place === null ? null : {at: place, message: e.message},
+    colours: colouring(shown),
+    statement: story(),
+  });
+}
+
+// ---- Colours ----------------------------------------------------------------
+
+// The class of a token of kind word w (see run.js), by what the page tells
+// apart: names, numbers in each base, literals, comments, and symbols.
+function tokenClass(kinds, w) {
+  const kind = w & 255;
+  if (kind === kinds.comment) return 'tk-comment';
+  if (kind === kinds.name) return 'tk-name';
+  if (kind === kinds.literal) return 'tk-literal';
+  if (kind === kinds.number) return `tk-number tk-base${w >> 8}`;
+  return 'tk-symbol';
+}
+
+// The colours of a run's tokens in a piece of its text: each token that lies
+// there, found by its bytes, in the editor's places.
+function colouring(r) {
+  const {tokens, kinds, places: at} = r;
+  const n = tokens.length / 3;
+  return (from, to) => {
+    const first = at.toByte(from);
+    const last = at.toByte(to);
+    const marks = [];
+    // The first token that ends after the piece begins.
+    for (let i = lastAtMost(n, (k) => tokens[3 * k + 2], first) + 1; i < n && tokens[3 * i + 1] < last; ++i)
+      marks.push(
+          [at.toText(tokens[3 * i + 1]), at.toText(tokens[3 * i + 2]), tokenClass(kinds, tokens[3 * i])]);
+    return marks;
+  };
 }
 
 // ---- The image --------------------------------------------------------------
@@ -263,7 +305,7 @@ function hue(r, idx) {
 }
 
 function drawMap(r) {
-  const owner = owners(r);
+  const owner = r.owner;
   $('image-title').textContent = `Record image, ${r.image.length} bytes`;
   map.replaceChildren();
   let group = null;
@@ -290,13 +332,15 @@ function drawMap(r) {
       map.append(node);
     }
     const cell = el('span', {class: 'cell'}, el('span', {class: 'ofs', text: String(o)}));
+    const by = r.last[o] >= 0 ? storeOf(r, r.last[o]) : null;
     const b = el('span', {
       class: 'byte',
       'data-offset': String(o),
       'data-stored': r.stored[o] ? '1' : '0',
+      ...(by ? {'data-stored-by': `${by.line}:${by.column}`} : {}),
       tabindex: '-1',
       role: 'button',
-      'aria-label': `byte ${o}: ${hex(r.image[o])}, ${r.stored[o] ? 'stored' : 'left zero'}`,
+      'aria-label': `byte ${o}: ${hex(r.image[o])}, ${by ? `stored by line ${by.line}` : 'left zero'}`,
       text: hex(r.image[o]),
     });
     b.addEventListener('click', () => pick({byte: o}, null));
@@ -369,7 +413,7 @@ function leafText(r, l) {
 // What a selection covers: its leaves (indices into r.leaves), the byte
 // itself (-1 for none), the layout's rows (descriptor numbers), and its words.
 function covered(r, what) {
-  const owner = owners(r);
+  const owner = r.owner;
   if (what && 'byte' in what && what.byte < r.image.length) {
     const i = owner[what.byte];
     const l = r.leaves[i];
@@ -400,15 +444,23 @@ function covered(r, what) {
   return {leaves: new Set(), byte: -1, rows: new Set(), text: 'Select a byte or a leaf.'};
 }
 
-// Shows what is selected in the map and both tables, and says what it is.
-// focus: the list whose selected item takes the keyboard focus ("byte",
-// "label", "leaf" or "row"), or null: the focus stays where it is.
+// Selects what in the image or a table: it is shown and said, and so is the
+// statement that stored it. focus: the list whose selected item takes the
+// keyboard focus ("byte", "label", "leaf" or "row"), or null: the focus stays
+// where it is.
 function pick(what, focus) {
   chosen = what;
+  lead = 'image';
+  select(focus);
+  tell(true);
+}
+
+// Shows what is selected in the map and both tables, and says what it is.
+function select(focus) {
   const r = shown;
   if (!r) return;
-  const c = covered(r, what);
-  const owner = owners(r);
+  const c = covered(r, chosen);
+  const owner = r.owner;
   selection.textContent = c.text;
   for (const b of map.querySelectorAll('.byte')) {
     const o = Number(b.dataset.offset);
@@ -430,6 +482,153 @@ function pick(what, focus) {
   rove(labels, Math.max(0, labels.findIndex((e) => Number(e.dataset.leaf) === leaf)), focus === 'label');
   rove(leafRows.rows, leaf, focus === 'leaf');
   rove(layoutRows.rows, row, focus === 'row');
+}
+
+// ---- Statements -------------------------------------------------------------
+
+const storeWords = 10;  // numbers per store (see run.js)
+const earliest = 3;     // earlier statements named for a byte, the latest first
+const longest = 4096;   // characters of a statement shown; a longer one is cut
+const glance = 60;      // characters of a statement named in a list
+
+// Store s of run r: what it wrote where, and its statement's place: line,
+// column, and its bytes, from its first token through its closing ";".
+function storeOf(r, s) {
+  const w = r.stores.subarray(storeWords * s, storeWords * (s + 1));
+  return {s, ofs: w[0], len: w[1], num: w[2], line: w[3], column: w[4], from: w[5], to: closed(r, w[9])};
+}
+
+// Where the statement whose number ends at byte offset end ends: past the
+// token after the number, comments passed over, when that is the ";" that
+// closes it, else past the number (the run ended there).
+function closed(r, end) {
+  const {tokens, kinds} = r;
+  const n = tokens.length / 3;
+  for (let i = lastAtMost(n, (k) => tokens[3 * k + 1], end - 1) + 1; i < n; ++i) {
+    const kind = tokens[3 * i] & 255;
+    if (kind !== kinds.comment) return kind === kinds.semicolon ? tokens[3 * i + 2] : end;
+  }
+  return end;
+}
+
+function statementOf(r, st, most) {
+  const text = decoder.decode(r.bytes.subarray(st.from, st.to));
+  return text.length > most ? `${text.slice(0, most)}…` : text;
+}
+
+// "line L: `statement`", in words and a code element.
+function named(r, st) { return [`line ${st.line}: `, el('code', {text: statementOf(r, st, glance)})]; }
+
+// Words joined as a list is written: "a", "a and b", "a, b and c".
+function words(list) {
+  return list.length < 2 ? list.join('') : `${list.slice(0, -1).join(', ')} and ${list.at(-1)}`;
+}
+
+// Items joined by ", ", with "and n more" after them when n is not 0. A
+// statement in an item ends with its own ";".
+function listed(items, n) {
+  const all = items.flatMap((x, i) => (i > 0 ? [', ', ...x] : x));
+  return n > 0 ? [...all, `, and ${n} more`] : all;
+}
+
+// Where the statement's text goes in what is said.
+const here = Symbol('the statement');
+
+// What the page says of byte o, and the statement that stored it last.
+function byteStory(r, o) {
+  const s = r.last[o];
+  if (s < 0) return {store: -1, said: [`Byte ${o}: no statement stored it.`], more: []};
+  const st = storeOf(r, s);
+  const earlier = [];
+  for (let p = r.before[r.starts[s] + o - st.ofs]; p >= 0 && earlier.length < earliest;) {
+    const e = storeOf(r, p);
+    earlier.push(e);
+    p = r.before[r.starts[p] + o - e.ofs];
+  }
+  const more = earlier.length === 0 ?
+      [] :
+      ['Before that, by ', ...listed(earlier.map((e) => named(r, e)), r.times[o] - 1 - earlier.length), '.'];
+  return {store: s, said: [`Byte ${o} stored by line ${st.line}: `, here], more};
+}
+
+// What the page says of a leaf's bytes: which statements stored them last,
+// and the latest of those.
+function leafStory(r, l) {
+  const parts = [];
+  for (let o = l.ofs; o < l.ofs + l.len && o < r.image.length; ++o) {
+    const p = parts[parts.length - 1];
+    if (p && p.s === r.last[o])
+      p.len += 1;
+    else
+      parts.push({s: r.last[o], ofs: o, len: 1});
+  }
+  const latest = Math.max(-1, ...parts.map((p) => p.s));
+  if (latest < 0) return {store: -1, said: [`${l.path}: no statement stored its ${range(l)}.`], more: []};
+  const st = storeOf(r, latest);
+  const several = new Set(parts.map((p) => p.s).filter((s) => s >= 0)).size > 1;
+  const by = (p) => [`${range(p)} by `, ...(p.s < 0 ? ['no statement'] : named(r, storeOf(r, p.s)))];
+  return {
+    store: latest,
+    said: [`${l.path} stored by line ${st.line}: `, here, ...(several ? [', the latest of several.'] : [])],
+    more: parts.length > 1 ? ['Its bytes, last stored: ', ...listed(parts.map(by), 0), '.'] : [],
+  };
+}
+
+// What the page says of the statement at byte offset b of the input, and
+// the bytes it stored.
+function statementStory(r, b) {
+  const s = lastAtMost(r.stores.length / storeWords, (k) => r.stores[storeWords * k + 5], b);
+  const st = s >= 0 ? storeOf(r, s) : null;
+  if (!st || b > st.to)
+    return {store: -1, said: ['The cursor is in no statement that stored a byte.'], more: []};
+  const leaves = [];
+  for (let o = st.ofs; o < st.ofs + st.len; ++o) {
+    const path = r.leaves[r.owner[o]]?.path ?? 'no leaf';
+    if (!leaves.includes(path)) leaves.push(path);
+  }
+  const since = [];
+  for (let o = st.ofs; o < st.ofs + st.len; ++o)
+    if (r.last[o] !== s) since.push([`byte ${o} by `, ...named(r, storeOf(r, r.last[o]))]);
+  return {
+    store: s,
+    said: [
+      `At the cursor, line ${st.line}: `, here,
+      `. It stored ${st.num} in ${range(st)}, which belong${st.len === 1 ? 's' : ''} to ${words(leaves)}.`
+    ],
+    more: since.length === 0 ? [] : ['Stored again since: ', ...listed(since, 0), '.'],
+  };
+}
+
+// Says which statement stored what is selected, or what the statement at
+// the cursor stored, as lead has it, and highlights it in the editor,
+// scrolled there when asked to.
+function tell(scroll) {
+  // Once the text has changed, the next run tells.
+  if (shown && shown.edits === edits) editor.draw({statement: story(), scroll});
+}
+
+// The statement that lead names, said under the image with what it stored,
+// its bytes outlined; its place in the text, or null for none.
+function story() {
+  const r = shown;
+  let told = {store: -1, said: ['Select a byte or a leaf, or put the cursor in a statement.'], more: []};
+  if (lead === 'editor')
+    told = statementStory(r, r.places.toByte(editor.cursor()));
+  else if (chosen && 'byte' in chosen && chosen.byte < r.image.length)
+    told = byteStory(r, chosen.byte);
+  else if (chosen && 'leaf' in chosen && r.leaves[chosen.leaf])
+    told = leafStory(r, r.leaves[chosen.leaf]);
+  const st = told.store >= 0 ? storeOf(r, told.store) : null;
+  statementText.textContent = st ? statementOf(r, st, longest) : '';
+  // The statement's element stays in the page, empty when there is none.
+  storedBy.replaceChildren(...told.said.map((x) => (x === here ? statementText : x)));
+  if (!st) storedBy.append(statementText);
+  storedMore.replaceChildren(...told.more);
+  for (const b of map.querySelectorAll('.byte')) {
+    const o = Number(b.dataset.offset);
+    b.classList.toggle('stmt', st !== null && o >= st.ofs && o < st.ofs + st.len);
+  }
+  return st ? {from: r.places.toText(st.from), to: r.places.toText(st.to)} : null;
 }
 
 // One item of a list takes the Tab key's stop; the arrow keys move within it.
