@@ -32,7 +32,17 @@
 //   it is closed before the input starts, so it can change no position but by
 //   the shift. The position (0, 0), "none yet", would map to itself, but no
 //   error line carries it once the input is open.
+//
+// Two of the repeated runs have a listener, which the scanner serves on a path
+// of its own; their outcomes must agree with those of the runs without one.
+// What it is told must hold together: tokens and comments in order, apart,
+// inside the input, each at the line and column that its offset has, a
+// comment from "(*" to "*)"; each store inside the record image, holding its
+// number, made by the number just told, for the statement that began after
+// the last ";"; the error last, at the place and with the message of the
+// error line, at a token already told or after every one.
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +54,7 @@
 #include "Fenwold.h"
 #include "Lib3.h"
 #include "Scnr.h"
+#include "Types.h"
 
 namespace {
 
@@ -158,6 +169,111 @@ std::uint32_t RdFeed(unsigned char* d, std::uint32_t n) {
   }
   return static_cast<std::uint32_t>(got);
 }
+
+// ---- What a listener is told ----
+
+// The byte at offset k of what the reader is fed.
+unsigned char Byte(std::uint64_t k) {
+  return static_cast<unsigned char>(k < feed.pre.size() ? feed.pre[k] : feed.body[k - feed.pre.size()]);
+}
+
+std::uint64_t Fed() { return feed.pre.size() + feed.body.size(); }
+
+// What the checks of one run keep: the line and column of an offset, counted
+// on as the reports move forward; the end of the last token or comment and
+// the place of its start; whether it was a number; where the current
+// statement began, and whether the last token was a ";"; the error, once told.
+struct THeard {
+  Types::TPlace cur;
+  std::uint64_t last;
+  Types::TPlace lastFrom;
+  bool lastNum;
+  Types::TPlace stmt;
+  bool semi;
+  bool erred;
+  Types::TPlace errAt;
+  char msg[128];
+  std::size_t msgLen;
+};
+
+THeard heard;
+
+// Whether the offset p.at, at or after the counted one, has p's line and
+// column.
+bool Counted(const Types::TPlace& p) {
+  THeard& h = heard;
+  if (p.at < h.cur.at || p.at > Fed()) return false;
+  for (; h.cur.at < p.at; ++h.cur.at) {
+    if (Byte(h.cur.at) == '\n') {
+      ++h.cur.l;
+      h.cur.c = 1;
+    } else {
+      ++h.cur.c;
+    }
+  }
+  return h.cur.l == p.l && h.cur.c == p.c;
+}
+
+bool Same(const Types::TPlace& a, const Types::TPlace& b) { return a.l == b.l && a.c == b.c && a.at == b.at; }
+
+// A token or comment from from to to, after everything told before.
+void Span(const Types::TPlace& from, std::uint64_t to) {
+  THeard& h = heard;
+  Check(!h.erred, "told after the error");
+  Check(from.at >= h.last && to > from.at && to <= Fed(), "bytes told out of order");
+  Check(Counted(from), "told place not at its offset");
+  h.last = to;
+  h.lastFrom = from;
+}
+
+void Token(const Types::TToken& t) {
+  Span(t.from, t.to);
+  const unsigned char c = Byte(t.from.at);
+  Check(t.sym > Scnr::symNull && t.sym < Scnr::symEOS && t.sym != Scnr::symOr, "unknown kind told");
+  Check((t.sym == Scnr::symNum) == (t.base != 0), "base told for no number");
+  if (t.sym == Scnr::symNum) Check(t.base == (c == '$' ? 16 : c == '%' ? 2 : 10), "base not the number's");
+  if (t.sym == Scnr::symId) Check(std::isalpha(c) != 0, "name told not at a letter");
+  if (t.sym == Scnr::symLit) Check(Byte(t.to - 1) == c && (c == '\'' || c == '"'), "literal not whole");
+  THeard& h = heard;
+  if (h.semi) h.stmt = t.from;
+  h.semi = t.sym == Scnr::symSemi;
+  h.lastNum = t.sym == Scnr::symNum;
+}
+
+void Comment(const Types::TPlace& from, std::uint64_t to) {
+  Span(from, to);
+  Check(to - from.at >= 4 && Byte(from.at) == '(' && Byte(from.at + 1) == '*' && Byte(to - 2) == '*' &&
+            Byte(to - 1) == ')',
+        "comment not whole");
+  heard.lastNum = false;
+}
+
+void Store(const Types::TStore& st) {
+  const THeard& h = heard;
+  Check(!h.erred, "store told after the error");
+  Check(h.lastNum && Same(st.from, h.lastFrom) && st.to == h.last, "store not by the number just told");
+  Check(Same(st.stmt, h.stmt), "store not by the statement after the last \";\"");
+  Check(st.len >= 1 && st.len <= 4 && st.ofs + std::uint64_t{st.len} <= imageLen, "store outside the image");
+  Check(st.len == 4 || st.num >> (8 * st.len) == 0, "store shorter than its number");
+  Check(st.len == 1 || st.num >> (8 * (st.len - 1)) != 0, "store longer than its number");
+  for (std::uint32_t k = 0; k < st.len; ++k) {
+    Check(Fenwold::buf[st.ofs + k] == static_cast<std::uint8_t>(st.num >> (8 * k)), "store not in the image");
+  }
+}
+
+void Error(Types::TPhase ph, const Types::TPlace& at, Types::TStr msg) {
+  THeard& h = heard;
+  Check(!h.erred, "two errors told");
+  Check(ph == Types::phAssign, "error not told in its phase");
+  // At a token already told, as the interpreter's errors are, or after them.
+  Check(Same(at, h.lastFrom) || (at.at >= h.last && Counted(at)), "error told elsewhere");
+  h.erred = true;
+  h.errAt = at;
+  h.msgLen = std::min<std::size_t>(Types::Length(msg), sizeof h.msg);
+  std::memcpy(h.msg, msg.s, h.msgLen);
+}
+
+constexpr Types::TListener listener = {Token, Comment, Store, Error};
 
 // ---- One run ----
 
@@ -305,6 +421,23 @@ void CheckState() {
   Check(std::memcmp(buf + len, zeros, maxImage - len) == 0, "byte written past the record image");
 }
 
+// A repeated run with a listener, set before the input opens; the error told
+// must be that of the error line.
+TOutcome Told(string_view pre, string_view body, std::uint32_t most, std::uint32_t rnd) {
+  heard = THeard{{1, 1, 0}, 0, {}, false, {}, true, false, {}, {}, 0};
+  Types::listener = &listener;
+  const TOutcome o = Again(pre, body, most, rnd);
+  Types::listener = nullptr;
+  const THeard& h = heard;
+  Check(h.erred != o.completed, "error told for a completed run, or none for an error");
+  if (h.erred) {
+    const TErrLine e = Parse(string_view(o.err, o.errLen));
+    Check(e.l == h.errAt.l && e.c == h.errAt.c && e.text == string_view(h.msg, h.msgLen),
+          "error told not written");
+  }
+  return o;
+}
+
 // ---- The outcome of a repeated run ----
 
 // What the first run's error line becomes when the input moves by lines and,
@@ -392,10 +525,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const string_view line = newLines[(h >> 3) % std::size(newLines)];
   const std::uint32_t far = 4089 + (h >> 5) % 8;
   const string_view blanksAt = string_view(blanks, sizeof blanks).substr((h >> 8) % 64);
-  Compare(a, e, Again(blanksAt.substr(0, k), input, 1 + (h >> 14) % 16, h), 0, k,
+  Compare(a, e, Told(blanksAt.substr(0, k), input, 1 + (h >> 14) % 16, h), 0, k,
           "blanks before the first line change the outcome");
   Compare(a, e, Again(line, input, 4095, h), 1, 0, "a line before the first changes the outcome");
-  Compare(a, e, Again(blanksAt.substr(0, far), input, 0, 0), 0, far,
+  Compare(a, e, Told(blanksAt.substr(0, far), input, 0, 0), 0, far,
           "blanks up to the block end change the outcome");
   CheckState();
   return 0;

@@ -37,6 +37,8 @@ constexpr TStep layout[] = {
 
 void Error(TStr s) { Lib3::FatalError(s); }
 
+void Error(TStr s, const Types::TPlace& at, TStr msg) { Lib3::FatalError(s, at, msg); }
+
 TRecDesc* New(TStr s) {
   if (cnt == maxDesc) Error("New: Too many records");
   TRecDesc* r = &desc[cnt];
@@ -231,6 +233,7 @@ struct TBuilder {
 void Build() { Build(layout); }
 
 void Build(std::span<const TStep> steps) {
+  Types::phase = Types::phBuild;
   TBuilder b{root, root, 0, {}};
   Lib2::Fill(b.stk, 0);
   for (const TStep& st : steps) {
@@ -280,6 +283,7 @@ void Inspect(const TRecDesc& r) {
 }  // namespace
 
 void ShowDef() {
+  Types::phase = Types::phShowDef;
   Hdg();
   Inspect(*root);
 }
@@ -298,7 +302,7 @@ namespace {
   SO::WrLngCard(b, Scnr::pos.c, 1);
   SO::WrStr(b, "): ");
   SO::WrStr(b, t);
-  Error(s);
+  Error(s, Scnr::Place(), t);
 }
 
 // The member of b named by the identifier just read; a name longer than any
@@ -316,6 +320,16 @@ TRecDesc* Find(const TRecDesc* b) {
 // Significant bytes of x, 1 to 4; zero takes one. Counted from the highest
 // bit set, not by a loop whose length changes from number to number.
 std::uint32_t LenNum(std::uint32_t x) { return (static_cast<std::uint32_t>(std::bit_width(x | 1U)) + 7) / 8; }
+
+// The place of the current statement's first token, kept while someone
+// listens.
+Types::TPlace first;
+
+// Tells a listener the store of l bytes at at, by the current statement.
+[[gnu::cold, gnu::noinline]] void Tell(std::uint32_t at, std::uint32_t l) {
+  const Types::TListener& t = *Types::listener;
+  if (t.store != nullptr) t.store({at, l, Scnr::num, first, Scnr::Place(), Scnr::Past()});
+}
 
 struct TStatement {
   TRecDesc* r;      // the item the last name found
@@ -345,11 +359,13 @@ struct TStatement {
     const std::uint32_t at = r->ofs + o;
     if (r->len < l || std::uint64_t{at} + l > len) Err("Number too large");
     for (std::uint32_t k = 0; k < l; ++k) buf[at + k] = static_cast<std::uint8_t>(Scnr::num >> (8 * k));
+    if (Types::listener != nullptr) Tell(at, l);
   }
 };
 
 void Assignment() {
   using namespace Scnr;
+  if (Types::listener != nullptr) first = Scnr::Place();
   TStatement st{root, 0};
   st.Ident();
   while (sym == symDot) {
@@ -373,6 +389,7 @@ void Assignment() {
 }  // namespace
 
 void Assign() {
+  Types::phase = Types::phAssign;
   Scnr::Read();
   while (Scnr::sym == Scnr::symId) Assignment();
   if (Scnr::sym != Scnr::symEOS) Err("Identifier or EOF expected");
@@ -384,83 +401,99 @@ namespace {
 
 constexpr std::uint32_t pathLen = 256;
 
+// The path of the item being visited, extended in place on the way down and
+// cut back on the way up. Each step fails when the path would grow past
+// pathLen characters, and the failure ends the walk.
 struct TPath {
   char str[pathLen];
   std::uint32_t pos;  // characters in use; str has no terminator
+  void (*visit)(const TLeaf& l);
 
-  void PutC(char c) {
-    if (pos >= pathLen) Error("Show: String exhausted");
+  bool PutC(char c) {
+    if (pos >= pathLen) return false;
     str[pos++] = c;
+    return true;
   }
 
-  void PutS(TStr s) {
+  bool PutS(TStr s) {
     const std::uint32_t n = Types::Length(s);
-    for (std::uint32_t i = 0; i < n; ++i) PutC(s.s[i]);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      if (!PutC(s.s[i])) return false;
+    }
+    return true;
   }
 
-  void Put(TStr s) {
-    if (pos > 0) PutC('.');
-    PutS(s);
-  }
+  bool Put(TStr s) { return (pos == 0 || PutC('.')) && PutS(s); }
 
-  void PutIdx(TStr t, std::uint32_t i) {
+  bool PutIdx(TStr t, std::uint32_t i) {
     char s[16];
     SO::TBuffer b;
     SO::Init(b, s);
     SO::WrLngCard(b, i, 1);
-    Put(t);
-    PutC('[');
-    PutS(s);
-    PutC(']');
+    return Put(t) && PutC('[') && PutS(s) && PutC(']');
   }
 
-  void Print(char c) const {
-    IO::WrChar(c);
-    IO::WrChar(' ');
-    for (std::uint32_t k = 0; k < pos; ++k) IO::WrChar(str[k]);
-    IO::WrLn();
-  }
-
-  // A leaf gets its line, marked c; a record lists its members.
-  void Members(const TRecDesc& r, char c) {
-    if (r.fst == nullptr) Print(c);
-    for (const TRecDesc* m = r.fst; m != nullptr; m = m->nxt) Inspect(*m);
-  }
-
-  void Do(const TRecDesc& r) {
-    const std::uint32_t old = pos;
-    Put(r.str);
-    Members(r, 'S');
-    pos = old;
-  }
-
-  void DoIdx(const TRecDesc& r, std::uint32_t i) {
-    const std::uint32_t old = pos;
-    PutIdx(r.str, i);
-    Members(r, 'A');
-    pos = old;
-  }
-
-  void Inspect(const TRecDesc& r) {
-    if (r.dim > 0) {
-      for (std::uint32_t i = 0; i < r.dim; ++i) DoIdx(r, i);
-    } else {
-      Do(r);
+  // A leaf is visited as element i, n bytes at its offset moved by o; a
+  // record's members move by o as well.
+  bool Members(const TRecDesc& r, std::uint32_t i, std::uint32_t o, std::uint32_t n) {
+    if (r.fst == nullptr) visit({str, pos, &r, i, r.ofs + o, n});
+    for (const TRecDesc* m = r.fst; m != nullptr; m = m->nxt) {
+      if (!Inspect(*m, o)) return false;
     }
+    return true;
+  }
+
+  bool Do(const TRecDesc& r, std::uint32_t o) {
+    const std::uint32_t old = pos;
+    const bool ok = Put(r.str) && Members(r, 0, o, r.len);
+    pos = old;
+    return ok;
+  }
+
+  bool DoIdx(const TRecDesc& r, std::uint32_t i, std::uint32_t o) {
+    const std::uint32_t old = pos;
+    const std::uint32_t e = r.len / r.dim;
+    const bool ok = PutIdx(r.str, i) && Members(r, i, o + e * i, e);
+    pos = old;
+    return ok;
+  }
+
+  // o: what the indices of the enclosing arrays add to r's offset.
+  bool Inspect(const TRecDesc& r, std::uint32_t o) {
+    if (r.dim == 0) return Do(r, o);
+    for (std::uint32_t i = 0; i < r.dim; ++i) {
+      if (!DoIdx(r, i, o)) return false;
+    }
+    return true;
   }
 };
 
+// A line of the leaf listing; an array element is marked "A".
+void Print(const TLeaf& l) {
+  IO::WrChar(l.r->dim > 0 ? 'A' : 'S');
+  IO::WrChar(' ');
+  for (std::uint32_t k = 0; k < l.n; ++k) IO::WrChar(l.path[k]);
+  IO::WrLn();
+}
+
 }  // namespace
 
-void Show() {
+bool Leaves(void (*visit)(const TLeaf& l)) {
   TPath p;
   p.pos = 0;
-  p.Inspect(*root);
+  p.visit = visit;
+  return p.Inspect(*root, 0);
+}
+
+void Show() {
+  Types::phase = Types::phShow;
+  if (!Leaves(Print)) Error("Show: String exhausted");
 }
 
 // ---- The run ----------------------------------------------------------------
 
 void Start() {
+  Types::phase = Types::phStart;
   Types::Init();
   SO::Init();
   FIOStd::Init();

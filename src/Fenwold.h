@@ -34,7 +34,10 @@ extern TRecDesc* root;
 extern std::uint8_t* buf;  // the record image, none until Build
 extern std::uint32_t len;  // its length
 
+// An error of the phases; the second form for one at a place of the input,
+// whose message msg the line s gives after the place.
 [[noreturn]] void Error(Types::TStr s);
+[[noreturn]] void Error(Types::TStr s, const Types::TPlace& at, Types::TStr msg);
 
 TRecDesc* New(Types::TStr s);
 std::uint8_t Idx(const TRecDesc* r);
@@ -64,6 +67,22 @@ void Build(std::span<const TStep> steps);
 void ShowDef();
 void Assign();
 void Show();
+
+// One leaf of the layout as the walk reaches it: the leaf listing's line, and
+// the bytes that a statement naming its path reaches.
+struct TLeaf {
+  const char* path;  // n characters, no terminator
+  std::uint32_t n;
+  const TRecDesc* r;  // the leaf; taken as an array element when it has a dim
+  std::uint32_t i;    // that element's index; 0 when r has no dim
+  std::uint32_t ofs;  // in the record image, with what every index on the path adds
+  std::uint32_t len;  // the element's length when r has a dim
+};
+
+// Walks the layout from the root, depth first in declaration order, an array
+// once per element, and hands every leaf to visit. A path of more than 256
+// characters stops the walk where it is found, and the result is then false.
+bool Leaves(void (*visit)(const TLeaf& l));
 
 // Start-up: every module initialised in its order, then the main module's
 // state.

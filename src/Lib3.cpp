@@ -58,10 +58,14 @@ void (*quit)() = Exit;
   std::_Exit(rc);
 }
 
-void FatalError(Types::TStr s) {
+void FatalError(Types::TStr s) { FatalError(s, {}, s); }
+
+void FatalError(Types::TStr s, const Types::TPlace& at, Types::TStr msg) {
   std::fwrite(s.s, 1, Types::Length(s), FIOStd::err);
   std::fputs("\r\n", FIOStd::err);
   std::fflush(FIOStd::err);
+  const Types::TListener* t = Types::listener;
+  if (t != nullptr && t->error != nullptr) t->error(Types::phase, at, msg);
   End();
 }
 

@@ -5,10 +5,13 @@
 
 namespace Lib3 {
 
-// Writes the text of s and a line end to standard error, then ends the run
-// through quit. A standard error that cannot be written changes nothing else:
-// there is nowhere left to report it.
+// Writes the text of s and a line end to standard error, tells a listener the
+// error and the phase, then ends the run through quit. A standard error that
+// cannot be written changes nothing else: there is nowhere left to report it.
 [[noreturn]] void FatalError(Types::TStr s);
+// The same for an error at the place at of the input, which the line s names
+// before msg, its message: the listener is told the place and msg alone.
+[[noreturn]] void FatalError(Types::TStr s, const Types::TPlace& at, Types::TStr msg);
 
 // Ends the run through quit without a message, for a run that has no one left
 // to tell.

@@ -32,7 +32,8 @@ enum TClass : std::uint8_t {
   clsBlank,  // separates tokens
   clsLf,     // separates tokens and ends a line
   clsZero,   // the byte 0: blank, or the stop mark after the block
-  // The kinds from here to clsPercent are the commonest: Read takes them.
+  // The kinds from here to clsPercent are the commonest: Read takes them
+  // while no one listens.
   clsLetter,
   clsDigit,
   clsSingle,  // a token of one character, kind in TTables::single
@@ -106,43 +107,64 @@ bool eof = false;
 // The reader's place. The current character is *cur; Read works on a copy in
 // a register, and Get and the token readers take and return it. cur == end
 // when the block is used up, and *cur is then 0; the next block is read when
-// a character is needed, and at the end of input none comes. Columns are not
-// counted per byte: the position of the byte at p is At(p).
+// a character is needed, and at the end of input none comes. Columns and
+// offsets are not counted per byte: the byte at p is in column At(p).c, at
+// offset Ofs(p).
 TPtr cur = buf.d;
 TPtr end = buf.d;
 std::uint32_t line = 0;
 std::uint32_t cb = 0;
+std::uint64_t ob = 0;  // the offset of the block's first byte
+
+// Read takes the classes from clsLetter to clsLetter + quick - 1 itself: the
+// commonest kinds, or none while someone listens. ReadFrom takes the rest and
+// tells each token, so whether anyone listens costs Read no test of its own,
+// and the offset of pos, at, which only the reports need, is kept by ReadFrom
+// alone.
+std::uint8_t quick = 0;
+std::uint64_t at = 0;
 
 TPosDesc At(TPtr p) { return {line, cb + static_cast<std::uint32_t>(p - buf.d)}; }
+std::uint64_t Ofs(TPtr p) { return ob + static_cast<std::uint64_t>(p - buf.d); }
 
-[[noreturn, gnu::cold, gnu::noinline]] void Error(TPosDesc at, Types::TStr t) {
+Types::TPlace PlaceAt(TPtr p) {
+  const TPosDesc q = At(p);
+  return {q.l, q.c, Ofs(p)};
+}
+
+// The place of the current token.
+Types::TPlace Here() { return {pos.l, pos.c, at}; }
+
+// An error at the place p; while no input is open there is none, and p is
+// none too.
+[[noreturn, gnu::cold, gnu::noinline]] void Error(const Types::TPlace& p, Types::TStr t) {
   char s[128];
   SO::TBuffer b;
   SO::Init(b, s);
   SO::WrStr(b, "Scnr: ");
   if (rd != nullptr) {
     SO::WrStr(b, " @(");
-    SO::WrLngCard(b, at.l, 1);
+    SO::WrLngCard(b, p.l, 1);
     SO::WrChar(b, ',');
-    SO::WrLngCard(b, at.c, 1);
+    SO::WrLngCard(b, p.c, 1);
     SO::WrStr(b, "): ");
   }
   SO::WrStr(b, t);
-  Lib3::FatalError(s);
+  Lib3::FatalError(s, p, t);
 }
 
 // Only a missing entry is absent: an entry that cannot be looked at cannot
 // be opened either.
 bool Exists(const char* n) {
   const FIOStd::TEntry e = FIOStd::Entry(n);
-  if (e == FIOStd::TEntry::unknown) Error({0, 0}, "Open: Cannot open input file");
+  if (e == FIOStd::TEntry::unknown) Error({}, "Open: Cannot open input file");
   return e == FIOStd::TEntry::some;
 }
 
 // The block read of the open file. A failed read is no end of input.
 std::uint32_t RdBin(unsigned char* d, std::uint32_t n) {
   const std::size_t got = std::fread(d, 1, n, src);
-  if (got == 0 && std::ferror(src) != 0) Error(At(buf.d), "Get: Cannot read input file");
+  if (got == 0 && std::ferror(src) != 0) Error(PlaceAt(buf.d), "Get: Cannot read input file");
   return static_cast<std::uint32_t>(got);
 }
 
@@ -152,6 +174,7 @@ std::uint32_t RdBin(unsigned char* d, std::uint32_t n) {
 // block, and inlined it would cost the token readers registers on every call.
 [[gnu::cold, gnu::noinline]] TPtr Refill() {
   cb += buf.n;
+  ob += buf.n;
   // A count is believed no further than the block, so the stop mark stays in it.
   buf.n = std::min(rd(buf.d, blockLen), blockLen);
   buf.d[buf.n] = 0;
@@ -166,6 +189,7 @@ std::uint32_t RdBin(unsigned char* d, std::uint32_t n) {
 void Forget() {
   sym = symNull;
   pos = {0, 0};
+  at = 0;
   if (src != FIOStd::inv) std::fclose(src);
   src = FIOStd::inv;
   rd = nullptr;
@@ -176,9 +200,11 @@ void Forget() {
 // be a line end: the first character is at line 1, column 1.
 void Start(TRdBin r) {
   rd = r;
+  quick = Types::listener == nullptr ? clsPercent - clsLetter + 1 : 0;
   buf.n = 0;
   line = 1;
   cb = 1;
+  ob = 0;
   cur = Refill();
 }
 
@@ -205,7 +231,7 @@ bool Alpha(unsigned char c) { return tab.dig[c] != noDigit; }
 // character; a name that runs onto the mark goes on in IdentOn.
 [[gnu::always_inline]] inline TPtr Ident(TPtr p, std::uint32_t n) {
   for (; Alpha(*p); ++p) {
-    if (n == litLen) Error(At(p), "Identifier or literal too long");
+    if (n == litLen) Error(PlaceAt(p), "Identifier or literal too long");
     lit[n++] = static_cast<char>(*p);
   }
   if (n < litLen) lit[n] = '\0';
@@ -226,10 +252,10 @@ TPtr Literal(TPtr p) {
   std::uint32_t n = 0;
   for (unsigned char c = *p; c != q; c = *p) {
     if (c < 32 || c > 126) {
-      if (eof) Error(pos, "Unterminated literal (start pos)");
-      Error(At(p), "Invalid character in literal");
+      if (eof) Error(Here(), "Unterminated literal (start pos)");
+      Error(PlaceAt(p), "Invalid character in literal");
     }
-    if (n == litLen) Error(At(p), "Identifier or literal too long");
+    if (n == litLen) Error(PlaceAt(p), "Identifier or literal too long");
     lit[n++] = static_cast<char>(c);
     p = Get(p);
   }
@@ -247,9 +273,9 @@ template <std::uint32_t b>
   std::uint32_t d;
   for (; (d = tab.dig[*p]) < b; ++p) {
     v = v * b + d;
-    if (v > 0xFFFFFFFFU) Error(At(p), "Number too large");
+    if (v > 0xFFFFFFFFU) Error(PlaceAt(p), "Number too large");
   }
-  if (d != noDigit) Error(At(p), "Invalid digit");
+  if (d != noDigit) Error(PlaceAt(p), "Invalid digit");
   num = static_cast<std::uint32_t>(v);
   sym = symNum;
   return p;
@@ -274,7 +300,7 @@ template <std::uint32_t b>
 template <std::uint32_t b>
 [[gnu::cold, gnu::noinline]] TPtr BasedOn(TPtr p) {
   if (p == end) p = Refill();
-  if (tab.dig[*p] >= b) Error(At(p), "Invalid digit");
+  if (tab.dig[*p] >= b) Error(PlaceAt(p), "Invalid digit");
   return Digits<b>(p);
 }
 
@@ -317,7 +343,7 @@ TPtr Comment(TPtr p) {
         if (p != end) {
           ++p;
         } else if (eof) {
-          Error(pos, "Unterminated comment (start pos)");
+          Error(Here(), "Unterminated comment (start pos)");
         } else {
           p = Refill();
         }
@@ -358,6 +384,24 @@ TPtr Pair(TPtr p, TSymbol one, unsigned char c, TSymbol two) {
   return Based<2>(p);
 }
 
+// ---- Reports ----
+// Made only when someone listens, and out of line.
+
+// The base of a number whose first byte is of class k.
+std::uint8_t Base(TClass k) { return k == clsDollar ? 16 : k == clsPercent ? 2 : 10; }
+
+// The current token, which ends at p; its first byte is of class k.
+[[gnu::cold, gnu::noinline]] void Tell(TPtr p, TClass k) {
+  const Types::TListener& t = *Types::listener;
+  if (t.token != nullptr) t.token({sym, sym == symNum ? Base(k) : std::uint8_t{0}, Here(), Ofs(p)});
+}
+
+// The comment that began at pos and ends at p.
+[[gnu::cold, gnu::noinline]] void TellComment(TPtr p) {
+  const Types::TListener& t = *Types::listener;
+  if (t.comment != nullptr) t.comment(Here(), Ofs(p));
+}
+
 // A token of the rarer kinds, or a comment: then sym is symNull.
 TPtr Other(TPtr p, TClass k) {
   switch (k) {
@@ -366,7 +410,9 @@ TPtr Other(TPtr p, TClass k) {
       p = Get(p);
       if (*p == '*') {
         sym = symNull;
-        return Comment(p);
+        p = Comment(p);
+        if (Types::listener != nullptr) TellComment(p);
+        return p;
       }
       sym = symLPar;
       return p;
@@ -378,17 +424,18 @@ TPtr Other(TPtr p, TClass k) {
       }
       return p;
     case clsGreater: return Pair(p, symGtr, '=', symGeq);
-    default: Error(pos, "Invalid character");
+    default: Error(Here(), "Invalid character");
   }
 }
 
 // Everything that Read leaves: 0 bytes, the block end, the end of input,
-// comments and the rarer tokens, each with its errors. Out of line, so that
-// Read's own path saves no registers.
+// comments and the rarer tokens, each with its errors, and every token while
+// someone listens. Out of line, so that Read's own path saves no registers.
 [[gnu::noinline]] void ReadFrom(TPtr p) {
+  TClass k;
   for (;;) {
     p = Blanks(p);
-    const TClass k = tab.cls[*p];
+    k = tab.cls[*p];
     if (k == clsZero) {
       if (p != end) {
         ++p;
@@ -401,10 +448,12 @@ TPtr Other(TPtr p, TClass k) {
       continue;
     }
     pos = At(p);
+    at = Ofs(p);
     p = k <= clsPercent ? Common(p, k) : Other(p, k);
     if (sym != symNull) break;
   }
   cur = p;
+  if (Types::listener != nullptr && sym != symEOS) Tell(p, k);
 }
 
 }  // namespace
@@ -414,13 +463,17 @@ TPtr Other(TPtr p, TClass k) {
 void Read() {
   const TPtr p = Blanks(cur);
   const TClass k = tab.cls[*p];
-  if (k < clsLetter || k > clsPercent) {
+  if (static_cast<std::uint8_t>(k - clsLetter) >= quick) {
     ReadFrom(p);
     return;
   }
   pos = At(p);
   cur = Common(p, k);
 }
+
+Types::TPlace Place() { return Here(); }
+
+std::uint64_t Past() { return Ofs(cur); }
 
 void Open(Types::TStr n) {
   constexpr std::uint32_t nameLen = 4096;
@@ -430,9 +483,9 @@ void Open(Types::TStr n) {
   SO::WrStr(b, n);
   name[nameLen] = '\0';
   Forget();
-  if (!Exists(name)) Error({0, 0}, "Open: Input file does not exist");
+  if (!Exists(name)) Error({}, "Open: Input file does not exist");
   src = FIOStd::OpenRead(name);
-  if (src == FIOStd::inv) Error({0, 0}, "Open: Cannot open input file");
+  if (src == FIOStd::inv) Error({}, "Open: Cannot open input file");
   Start(RdBin);
 }
 
@@ -455,6 +508,7 @@ void Init() {
   buf.d[0] = 0;
   cur = end = buf.d;
   line = cb = 0;
+  ob = 0;
   Open("input.txt");
 }
 

@@ -55,8 +55,17 @@ extern std::uint32_t num;  // value of the last number
 extern char lit[litLen];   // text of the last identifier or literal
 extern std::uint32_t len;  // number of characters in lit
 
-// Skips blank space and comments and delivers the next token.
+// Skips blank space and comments and delivers the next token. A listener is
+// told each token and each comment read, never the end of input; it must be
+// set when the input is opened, where the scanner looks whether anyone
+// listens.
 void Read();
+
+// For the reports, and exact only while someone listens: the current token's
+// place, pos with its offset in the input (kept with pos at the end of input),
+// and the offset just past it.
+Types::TPlace Place();
+std::uint64_t Past();
 
 // Opens "input.txt" and makes its first character current.
 void Init();

@@ -2,6 +2,9 @@
 
 namespace Types {
 
+const TListener* listener = nullptr;
+TPhase phase = phStart;
+
 void Init() {}
 
 }  // namespace Types

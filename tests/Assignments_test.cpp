@@ -24,7 +24,6 @@
 namespace {
 
 using Fenwold::TOp;
-using Fenwold::TRecDesc;
 using TestKit::Ended;
 using TestKit::Returned;
 
@@ -42,21 +41,15 @@ std::string Image(std::initializer_list<Bytes> set, std::uint32_t n = 36) {
   return img;
 }
 
-// Puts the leaf path of every byte of r, as the leaf listing writes it, into
-// at; shift is what the indices of the enclosing arrays add to offsets.
-void Leaves(const TRecDesc& r, const std::string& prefix, std::uint32_t shift, std::vector<std::string>& at) {
-  const std::string name = std::string(r.str, Types::Length(r.str));
-  const std::string path = prefix.empty() ? name : prefix + "." + name;
-  const std::uint32_t n = r.dim == 0 ? 1 : r.dim;
-  const std::uint32_t element = r.len / n;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const std::string p = r.dim == 0 ? path : path + "[" + std::to_string(i) + "]";
-    const std::uint32_t s = shift + i * element;
-    if (r.fst == nullptr) {
-      for (std::uint32_t k = r.ofs + s; k < r.ofs + s + element && k < at.size(); ++k) at[k] = p;
-    }
-    for (const TRecDesc* m = r.fst; m != nullptr; m = m->nxt) Leaves(*m, p, s, at);
-  }
+// The leaf path of every byte of the record image, as the leaf listing
+// writes it; empty for a byte in no leaf.
+std::vector<std::string> leafOf;
+
+void LeafOfEachByte() {
+  leafOf.assign(Fenwold::len, "");
+  Fenwold::Leaves([](const Fenwold::TLeaf& l) {
+    for (std::uint32_t k = l.ofs; k < l.ofs + l.len && k < leafOf.size(); ++k) leafOf[k].assign(l.path, l.n);
+  });
 }
 
 // What assigning an input left: how the run ended, the token it ended at, the
@@ -83,8 +76,8 @@ Assigned AssignInput(const std::string& in, std::span<const Fenwold::TStep> step
     a.end = Scnr::sym;
   });
   a.image.assign(reinterpret_cast<const char*>(Fenwold::buf), Fenwold::len);
-  a.leaves.assign(Fenwold::len, "");
-  Leaves(*Fenwold::root, "", 0, a.leaves);
+  LeafOfEachByte();
+  a.leaves = leafOf;
   return a;
 }
 

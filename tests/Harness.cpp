@@ -94,7 +94,87 @@ std::uint32_t RdMemory(unsigned char* d, std::uint32_t n) {
 
 std::uint32_t RdNothing(unsigned char*, std::uint32_t) { return 0; }
 
+std::vector<Report> reports;
+
+void Token(const Types::TToken& t) { reports.push_back({Report::token, t, {}, {}, {}, {}}); }
+
+void Comment(const Types::TPlace& from, std::uint64_t to) {
+  reports.push_back({Report::comment, {Scnr::symNull, 0, from, to}, {}, {}, {}, {}});
+}
+
+void Store(const Types::TStore& st) { reports.push_back({Report::store, {}, st, {}, {}, {}}); }
+
+void Error(Types::TPhase ph, const Types::TPlace& at, Types::TStr msg) {
+  reports.push_back({Report::error, {}, {}, ph, at, std::string(msg.s, Types::Length(msg))});
+}
+
+std::string Place(const Types::TPlace& p) {
+  std::string s = std::to_string(p.l);
+  s.append(":").append(std::to_string(p.c)).append("@").append(std::to_string(p.at));
+  return s;
+}
+
+std::string Line(const Report& r) {
+  static const char* const phases[] = {"start", "build", "showDef", "assign", "show"};
+  std::string s;
+  switch (r.what) {
+    case Report::token:
+      s.append(SymName(static_cast<Scnr::TSymbol>(r.t.sym)));
+      if (r.t.base != 0) s.append(std::to_string(r.t.base));
+      s.append(" ").append(Place(r.t.from)).append("-").append(std::to_string(r.t.to));
+      break;
+    case Report::comment:
+      s.append("Comment ").append(Place(r.t.from)).append("-").append(std::to_string(r.t.to));
+      break;
+    case Report::store:
+      s.append("Store ").append(std::to_string(r.s.ofs)).append("+").append(std::to_string(r.s.len));
+      s.append("=").append(std::to_string(r.s.num)).append(" by ").append(Place(r.s.stmt));
+      s.append(" number ").append(Place(r.s.from)).append("-").append(std::to_string(r.s.to));
+      break;
+    case Report::error:
+      s.append("Error ").append(phases[r.ph]);
+      if (r.at.l != 0) s.append(" ").append(Place(r.at));
+      s.append(": ").append(r.msg);
+      break;
+  }
+  return s;
+}
+
 }  // namespace
+
+const char* SymName(Scnr::TSymbol s) {
+  static const char* const names[] = {
+      "Null", "Num",  "Id",   "Lit", "Not", "Mul", "Div",  "And",   "Plus", "Minus",
+      "Or",   "Eql",  "Neq",  "Lss", "Leq", "Gtr", "Geq",  "LPar",  "LBrk", "LBrc",
+      "RBrc", "RBrk", "RPar", "Col", "Bec", "Bar", "Semi", "Comma", "Dot",  "EOS",
+  };
+  return s <= Scnr::symEOS ? names[s] : "?";
+}
+
+Told::Told() : Told({Report::token, Report::comment, Report::store, Report::error}) {}
+
+Told::Told(std::initializer_list<Report::What> kinds) : was_(Types::listener) {
+  static Types::TListener some;
+  some = {};
+  for (const Report::What k : kinds) {
+    if (k == Report::token) some.token = Token;
+    if (k == Report::comment) some.comment = Comment;
+    if (k == Report::store) some.store = Store;
+    if (k == Report::error) some.error = Error;
+  }
+  reports.clear();
+  Types::listener = &some;
+}
+
+Told::~Told() { Types::listener = was_; }
+
+const std::vector<Report>& Told::Reports() { return reports; }
+
+std::string Told::Text() {
+  std::string s;
+  for (const Report& r : reports) s += Line(r) + "\n";
+  return s;
+}
 
 Run InProcess(const std::function<void()>& f) {
   const TRestore restore;
@@ -133,6 +213,7 @@ Run WholeRun(const std::string& path) {
   return InProcess([&] {
     // As at start-up: the input is open, and its first block read, before
     // anything is built or written.
+    Types::phase = Types::phStart;
     const ScnrInput in = ScnrInput::File(path);
     Fenwold::InitState();
     Fenwold::Build();

@@ -6,10 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "Scnr.h"
 #include "Support.h"
+#include "Types.h"
 
 namespace TestKit {
 
@@ -43,5 +46,44 @@ class ScnrInput {
 // built-in layout, and the end that follows them as it follows main's return.
 // So it ends with 255, with an error or without.
 Run WholeRun(const std::string& path);
+
+// The name of a token kind in tests: Id, Num, Semi and so on.
+const char* SymName(Scnr::TSymbol s);
+
+// One report to a listener. A comment is kept as a token of kind symNull.
+struct Report {
+  enum What : std::uint8_t { token, comment, store, error } what;
+  Types::TToken t;   // token, comment
+  Types::TStore s;   // store
+  Types::TPhase ph;  // error
+  Types::TPlace at;
+  std::string msg;
+};
+
+// While it lives, the run's reports are kept, and put as lines of text in
+// the order they were made:
+//   Id 1:1@0-3                          a token: place, offset, offset past it
+//   Num16 1:10@9-12                     a number, with its base
+//   Comment 1:5@4-9
+//   Store 29+3=16777215 by 1:1@0 number 1:14@13-21
+//   Error assign 1:10@9: Semicolon expected
+//   Error build: Build: Root record too large     (an error without a place)
+// One at a time; make it before the input is opened, where the scanner looks
+// whether anyone listens. Some listen to only some kinds of report, the
+// others left none.
+class Told {
+ public:
+  Told();
+  explicit Told(std::initializer_list<Report::What> kinds);
+  ~Told();
+  Told(const Told&) = delete;
+  Told& operator=(const Told&) = delete;
+
+  static const std::vector<Report>& Reports();
+  static std::string Text();
+
+ private:
+  const Types::TListener* was_;
+};
 
 }  // namespace TestKit

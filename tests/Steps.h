@@ -35,6 +35,17 @@ inline Steps Fields(std::uint32_t n) {
   return s;
 }
 
+// Records named abcdefgh nested 28 deep around the fields ab and abc: the path
+// of ab, "/", 28 times ".abcdefgh" and ".ab", has 256 characters, and that of
+// abc one more.
+inline Steps DeepPaths() {
+  Steps s(28, Beg("abcdefgh"));
+  s.push_back(Add("ab", 0, 1));
+  s.push_back(Add("abc", 0, 1));
+  s.insert(s.end(), 28, End("abcdefgh", 0));
+  return s;
+}
+
 // In the harness: the table cleared, the layout of the steps built, and then
 // the listings of print written, in this order.
 inline Run Built(const Steps& s, std::initializer_list<void (*)()> print = {}) {

@@ -4,6 +4,7 @@
 // of changing sizes, which move the block ends into every token.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -32,15 +33,9 @@ Tok Lit(std::string t, std::uint32_t l, std::uint32_t c) { return {symLit, l, c,
 Tok Num(std::uint32_t n, std::uint32_t l, std::uint32_t c) { return {symNum, l, c, "", n}; }
 Tok Eos(std::uint32_t l, std::uint32_t c) { return S(symEOS, l, c); }
 
-const char* const symName[] = {
-    "Null", "Num",  "Id",   "Lit", "Not", "Mul", "Div",  "And",   "Plus", "Minus",
-    "Or",   "Eql",  "Neq",  "Lss", "Leq", "Gtr", "Geq",  "LPar",  "LBrk", "LBrc",
-    "RBrc", "RBrk", "RPar", "Col", "Bec", "Bar", "Semi", "Comma", "Dot",  "EOS",
-};
-
 // One token a line: its kind, its number or text, and its position.
 std::string Describe(const Tok& t) {
-  std::string s = symName[t.sym];
+  std::string s = TestKit::SymName(t.sym);
   if (t.sym == symNum) s.append(" ").append(std::to_string(t.num));
   if (t.sym == symId || t.sym == symLit) s.append(" '").append(t.text).append("'");
   s.append(" @(").append(std::to_string(t.l)).append(",").append(std::to_string(t.c)).append(")\n");
@@ -388,6 +383,62 @@ TEST_P(Scans, InBlocksOfOneByte) {
 
 TEST_P(Scans, InBlocksOfChangingSizes) {
   Expect(Scan([&] { return TestKit::ScnrInput::Bytes(GetParam().in, {3, 1, 4095, 2, 4096, 17}); }));
+}
+
+// The line and column of the byte at offset at of in, as the scanner counts
+// them; the offset just past the end has a place too.
+TPosDesc PlaceOf(const std::string& in, std::size_t at) {
+  const std::string before = in.substr(0, at);
+  const std::size_t lf = before.rfind('\n');
+  const auto l = 1 + std::count(before.begin(), before.end(), '\n');
+  const std::size_t c = lf == std::string::npos ? at + 1 : at - lf;
+  return {static_cast<std::uint32_t>(l), static_cast<std::uint32_t>(c)};
+}
+
+// What a listener was told, checked against the input: each token as Describe
+// gives its kind and place, and a line for every report whose offsets do not
+// point where its place does, run backwards or overlap, or do not cover a
+// whole literal or comment.
+std::string Heard(const std::string& in) {
+  std::string s;
+  std::uint64_t last = 0;
+  for (const TestKit::Report& r : TestKit::Told::Reports()) {
+    if (r.what == TestKit::Report::error) continue;
+    const Types::TToken& t = r.t;
+    if (r.what == TestKit::Report::token) s += Describe(S(static_cast<TSymbol>(t.sym), t.from.l, t.from.c));
+    if (t.from.at < last || t.to <= t.from.at || t.to > in.size()) {
+      s += "  bytes out of order\n";
+      continue;
+    }
+    last = t.to;
+    // Inside the input, so they fit its sizes.
+    const auto from = static_cast<std::size_t>(t.from.at);
+    const auto to = static_cast<std::size_t>(t.to);
+    const TPosDesc p = PlaceOf(in, from);
+    if (p.l != t.from.l || p.c != t.from.c)
+      s.append("  offset ").append(std::to_string(from)).append(" is elsewhere\n");
+    const std::string text = in.substr(from, to - from);
+    const bool quoted =
+        text.size() >= 2 && text.front() == text.back() && (text[0] == '\'' || text[0] == '"');
+    if (t.sym == symLit && !quoted) s += "  not a whole literal\n";
+    const bool comment =
+        text.size() >= 4 && text.substr(0, 2) == "(*" && text.substr(text.size() - 2) == "*)";
+    if (r.what == TestKit::Report::comment && !comment) s += "  not a whole comment\n";
+  }
+  return s;
+}
+
+// While someone listens every token takes the scanner's other path: the
+// tokens are the same, and each is told as it is read.
+TEST_P(Scans, ToAListener) {
+  const Case& k = GetParam();
+  const TestKit::Told told;
+  Expect(Scan([&] { return TestKit::ScnrInput::Bytes(k.in, {5, 4096, 1, 4093}); }));
+  std::vector<Tok> toks;
+  for (const Tok& t : k.toks) {
+    if (t.sym != symEOS) toks.push_back(S(t.sym, t.l, t.c));
+  }
+  EXPECT_TEXT(Heard(k.in), Describe(toks));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tokens, Scans, testing::ValuesIn(AllCases()), TestKit::RowName());

@@ -1,18 +1,25 @@
-# Weighs the page's folder: prints each file's size and the total, writes
-# them to OUT, and fails when the total is more than LIMIT bytes.
+# Weighs the page's folder as a server sends it compressed: prints each
+# file's size, raw and as gzip -9, and the totals, writes them to OUT, and
+# fails when the gzip total is more than LIMIT bytes.
 #   cmake -DSITE=... -DLIMIT=... -DOUT=... -P Weigh.cmake
+find_program(GZIP gzip REQUIRED)
 file(GLOB files RELATIVE "${SITE}" "${SITE}/*")
 list(SORT files)
-set(total 0)
-set(report "")
+set(raw 0)
+set(packed 0)
+set(report "      raw    gzip -9\n")
 foreach(f IN LISTS files)
   file(SIZE "${SITE}/${f}" n)
-  math(EXPR total "${total} + ${n}")
-  string(APPEND report "  ${n}\t${f}\n")
+  execute_process(COMMAND ${GZIP} -9nc "${SITE}/${f}" OUTPUT_FILE "${OUT}.gz" COMMAND_ERROR_IS_FATAL ANY)
+  file(SIZE "${OUT}.gz" z)
+  math(EXPR raw "${raw} + ${n}")
+  math(EXPR packed "${packed} + ${z}")
+  string(APPEND report "  ${n}\t${z}\t${f}\n")
 endforeach()
-string(APPEND report "  ${total}\tin all (at most ${LIMIT})\n")
+file(REMOVE "${OUT}.gz")
+string(APPEND report "  ${raw}\t${packed}\tin all (at most ${LIMIT} as gzip -9)\n")
 message("The page's files, in bytes:\n${report}")
-if(total GREATER LIMIT)
-  message(FATAL_ERROR "The page weighs ${total} bytes, more than ${LIMIT}")
+if(packed GREATER LIMIT)
+  message(FATAL_ERROR "The page weighs ${packed} bytes as gzip -9, more than ${LIMIT}")
 endif()
 file(WRITE "${OUT}" "${report}")
