@@ -114,35 +114,39 @@ INSTANTIATE_TEST_SUITE_P(ConsoleOutput, Writes, testing::ValuesIn(writes), TestK
 struct Unwritable {
   const char* name;
   void (*write)();
+  bool toLineEnd;  // the write has no byte to fail on, so the run goes on to WrLn
 };
 
 void PrintTo(const Unwritable& k, std::ostream* os) { *os << k.name; }
 
 const Unwritable unwritables[] = {
-    {"WrStr", [] { IO::WrStr("abc"); }},
-    {"WrChar", [] { IO::WrChar('a'); }},
-    {"WrCardRightAligned", [] { IO::WrCard(7, 40); }},
-    {"WrCardLeftAligned", [] { IO::WrCard(7, -40); }},
-    {"WrLnAlone", [] {}},
+    {"WrStr", [] { IO::WrStr("abc"); }, false},
+    {"WrChar", [] { IO::WrChar('a'); }, false},
+    {"WrCardRightAligned", [] { IO::WrCard(7, 40); }, false},
+    {"WrCardLeftAligned", [] { IO::WrCard(7, -40); }, false},
+    {"WrLnAlone", [] {}, true},
 };
 
 class Unwritables : public testing::TestWithParam<Unwritable> {};
 
 // A channel that takes no byte (here a file open for reading): the line is
-// never delivered, and the run ends with the error before the next line
-// begins. No byte reaches the file.
+// never delivered, and the run ends with the error at the first byte that
+// cannot be written, before anything after it. No byte reaches the file.
 TEST_P(Unwritables, ALineThatCannotBeWrittenEndsTheRun) {
   const TestKit::TempDir dir;
   dir.Write("closed", "");
   std::FILE* readOnly = std::fopen((dir / "closed").c_str(), "rb");
   ASSERT_NE(readOnly, nullptr);
+  bool wentOn = false;
   const TestKit::Run r = InProcess([&] {
     FIOStd::out = readOnly;
     GetParam().write();
+    wentOn = true;
     IO::WrLn();
   });
   std::fclose(readOnly);
   EXPECT_RUN(r, Ended("", "IO: Cannot write standard output"));
+  EXPECT_EQ(wentOn, GetParam().toLineEnd);
   const std::string file = TestKit::Slurp(dir / "closed");
   EXPECT_TEXT(file, "");
 }

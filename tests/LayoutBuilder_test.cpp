@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -265,23 +266,45 @@ INSTANTIATE_TEST_SUITE_P(LayoutBuilder, Images, testing::ValuesIn(images), TestK
 
 // A layout built after a larger one keeps nothing of it: the new descriptors
 // take the slots of records and arrays with members and lengths, and the new
-// table and paths show none of them.
+// table and paths show none of them. In between, the cleared table holds the
+// root alone, as entry 1, and there is no image; afterwards entry k of the
+// table is descriptor k.
 TEST(LayoutBuilder, ANewLayoutKeepsNothingOfTheLast) {
   Steps larger = {Beg("tel"), Add("a", 3, 7), End("tel", 2)};
   const Steps fields = Fields(20);
   larger.insert(larger.end(), fields.begin(), fields.end());
   const Steps smaller = {Beg("q"), End("q", 0), Add("abcdefghij", 0, 1)};
+  std::vector<const Fenwold::TRecDesc*> cleared;
+  const Fenwold::TRecDesc* root = nullptr;
+  std::uint32_t count = 0;
+  std::uint32_t len = 1;
+  const std::uint8_t* image = nullptr;
+  std::vector<std::uint32_t> numbers;  // the number of each entry, 1 to the count
   EXPECT_RUN(
       InProcess([&] {
         Fenwold::InitState();
         Fenwold::Build(larger);
         Fenwold::InitState();
+        cleared.assign(std::begin(Fenwold::arr), std::end(Fenwold::arr));
+        root = Fenwold::root;
+        count = Fenwold::cnt;
+        len = Fenwold::len;
+        image = Fenwold::buf;
         Fenwold::Build(smaller);
+        for (std::uint32_t k = 1; k <= Fenwold::cnt; ++k) numbers.push_back(Fenwold::Idx(Fenwold::arr[k]));
         Fenwold::ShowDef();
         Fenwold::Show();
       }),
       Returned(Lines({heading, "  1 '/'           0   1   0   2   0", "  2 'q'           0   0   0   0   3",
                       "  3 'abcdefgh'    0   1   0   0   0", "S /.q", "S /.abcdefgh"})));
+  std::vector<const Fenwold::TRecDesc*> rootAlone(Fenwold::maxDesc + 1, nullptr);
+  rootAlone[1] = root;
+  EXPECT_NE(root, nullptr);
+  EXPECT_EQ(cleared, rootAlone);
+  EXPECT_EQ(count, 1U);
+  EXPECT_EQ(len, 0U);
+  EXPECT_EQ(image, nullptr);
+  EXPECT_EQ(numbers, (std::vector<std::uint32_t>{1, 2, 3}));
 }
 
 // The name keys: a stored name is at most its first eight characters, and a

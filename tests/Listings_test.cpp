@@ -29,7 +29,8 @@ using TestKit::Steps;
 
 // Every leaf that the walk hands over, one a line: its path, offset+length,
 // "#" and its descriptor's number, and "i" and its index when the leaf is an
-// array element; then "(stopped)" when the walk did not reach the end.
+// array element (any other leaf's index is 0, and shown when it is not); then
+// "(stopped)" when the walk did not reach the end.
 std::string walked;
 
 void Walk() {
@@ -37,7 +38,7 @@ void Walk() {
   const bool all = Fenwold::Leaves([](const Fenwold::TLeaf& l) {
     walked.append(l.path, l.n).append(" ").append(std::to_string(l.ofs)).append("+");
     walked.append(std::to_string(l.len)).append(" #").append(std::to_string(l.r->idx));
-    if (l.r->dim > 0) walked.append(" i").append(std::to_string(l.i));
+    if (l.r->dim > 0 || l.i != 0) walked.append(" i").append(std::to_string(l.i));
     walked.append("\n");
   });
   if (!all) walked.append("(stopped)\n");

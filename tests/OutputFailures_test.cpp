@@ -146,16 +146,37 @@ std::string Link(long pid, int fd) {
   return n < 0 ? "" : std::string(b, static_cast<std::size_t>(n));
 }
 
-// With all three standard channels closed, the input still gets a number of
-// its own: were it 0, 1 or 2, a write meant for a channel would reach it. The
-// program waits in its first read from the named pipe, where it is looked at.
-TEST(OutputFailures, ClosedChannelsAreNeverTheInput) {
+// Standard channels closed at start, all three or one alone, and the run
+// that follows on an empty input.
+struct Closed {
+  const char* name;
+  TestKit::Setup setup;
+  bool listed;      // whether the table and the paths reach standard output
+  const char* err;  // the error line; none when standard error stays empty
+};
+
+void PrintTo(const Closed& k, std::ostream* os) { *os << k.name; }
+
+const Closed closedChannels[] = {
+    {"AllThree", {.out = To::closed, .err = To::closed, .inClosed = true}, false, nullptr},
+    {"Input", {.inClosed = true}, true, nullptr},
+    {"Output", {.out = To::closed}, false, cannotWrite},
+    {"Error", {.err = To::closed}, true, nullptr},
+};
+
+class ClosedChannels : public testing::TestWithParam<Closed> {};
+
+// The input still gets a number of its own: were it that of a closed channel,
+// a write meant for the channel would reach it. The program waits in its
+// first read from the named pipe, where it is looked at.
+TEST_P(ClosedChannels, AreNeverTheInput) {
   if (!fs::exists("/proc/self/fd")) GTEST_SKIP() << "no /proc here";
+  const Closed& k = GetParam();
   const TempDir dir;
   const int input = Fifo(dir);
   ASSERT_GE(input, 0);
   const std::string path = fs::canonical(dir / "input.txt").string();
-  TestKit::Child c(dir.Path(), TestKit::Program(), {.out = To::closed, .err = To::closed, .inClosed = true});
+  TestKit::Child c(dir.Path(), TestKit::Program(), k.setup);
   // The child's copy of ours is 100 or above until it starts the program; the
   // program's own is the one below.
   int at = -1;
@@ -167,8 +188,12 @@ TEST(OutputFailures, ClosedChannelsAreNeverTheInput) {
   }
   close(input);
   if (at < 0) kill(static_cast<pid_t>(c.Id()), SIGKILL);  // it may yet open the input and wait for a writer
-  EXPECT_RUN(c.Wait(), TestKit::Ended(""));
+  const std::string out = k.listed ? NormalRun() : "";
+  EXPECT_RUN(c.Wait(), k.err != nullptr ? TestKit::Ended(out, k.err) : TestKit::Ended(out));
   EXPECT_GT(at, 2) << "the input took the number of a closed standard channel";
 }
+
+INSTANTIATE_TEST_SUITE_P(OutputFailures, ClosedChannels, testing::ValuesIn(closedChannels),
+                         TestKit::RowName());
 
 }  // namespace

@@ -94,6 +94,14 @@ const Case cases[] = {
        SO::WrLngCard(b, 42, -2);
      },
      "12342\0##"s, 5},
+    {"EmptyTextFillsItsField", 8,
+     [](SO::TBuffer& b) {
+       SO::WrStrAdj(b, "", 1);
+       SO::WrChar(b, '|');
+       SO::WrStrAdj(b, "", -2);
+       SO::WrChar(b, '|');
+     },
+     " |  |\0##"s, 5},
     {"FillSettings", 8,
      [](SO::TBuffer& b) {
        b.c.p = '0';

@@ -443,11 +443,12 @@ TEST_P(Scans, ToAListener) {
 
 INSTANTIATE_TEST_SUITE_P(Tokens, Scans, testing::ValuesIn(AllCases()), TestKit::RowName());
 
-// A second Open starts afresh: no token yet, and while the new file is not
-// open its errors carry no position.
+// A second Open starts afresh: no token yet, positions counted from the new
+// file's first byte however much of the old block was left, and while the new
+// file is not open its errors carry no position.
 TEST(Tokens, OpenAgainForgetsTheOldFile) {
   const TestKit::TempDir dir;
-  dir.Write("input.txt", "x\n  y");
+  dir.Write("input.txt", "x\n  y z");
   const std::string file = dir / "input.txt";
   std::string seen;
   const TestKit::Run r = TestKit::InProcess([&] {
@@ -463,6 +464,24 @@ TEST(Tokens, OpenAgainForgetsTheOldFile) {
   });
   EXPECT_TEXT(seen, Describe(std::vector<Tok>{Id("y", 2, 3), S(symNull, 0, 0), Id("x", 1, 1)}));
   EXPECT_RUN(r, TestKit::Ended("", "Scnr: Open: Input file does not exist"));
+}
+
+// The reader is asked for blocks of 4096 bytes, the scanner's unit of reading.
+std::uint32_t asked = 0;
+
+std::uint32_t Asked(unsigned char*, std::uint32_t n) {
+  asked = n;
+  return 0;
+}
+
+TEST(Tokens, BlocksOf4096BytesAreAskedFor) {
+  asked = 0;
+  EXPECT_RUN(TestKit::InProcess([] {
+               Open(Asked);
+               Read();
+             }),
+             TestKit::Returned(""));
+  EXPECT_EQ(asked, 4096U);
 }
 
 // A name is missing when its folder is, and when what should be its folder is
